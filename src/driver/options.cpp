@@ -1,0 +1,98 @@
+#include "driver/options.h"
+
+namespace rollcard {
+
+void PrintUsage(Console& console) {
+  console.Write(
+      "\n"
+      "ROLLCARD v2.1 - An LDS membership list processing utility.\n"
+      "Written by the rollcard developers.\n"
+      "\n"
+      "Supports Ward MIS and Stake MIS.\n"
+      "Requires output file MEMOUT.DAT from MIS.\n"
+      "Optionally uses ORGOUT.DAT and HTVTOUT.DAT.\n"
+      "\n"
+      "With the DAT files in the current directory, run ROLLCARD.\n"
+      "\n"
+      "Usage:\n"
+      "  ROLLCARD [/!] [/xc] [/xt]\n"
+      "\n"
+      "  Options:\n"
+      "  /! -- Include sensitive information\n"
+      "  /xc -- Exclude callings information\n"
+      "  /xt -- Exclude teachers information\n"
+      "\n");
+}
+
+namespace {
+
+enum class Outcome { Applied, Usage, Unknown };
+
+// Only the deciding characters count: /files acts as /f, /xcallings as /xc.
+Outcome Apply(const std::string& arg, Options& options) {
+  if (arg.size() < 2 || arg[0] != '/') return Outcome::Unknown;
+  switch (arg[1]) {
+    case '!':
+      options.includeSensitive = true;
+      return Outcome::Applied;
+    case '?':
+    case 'H':
+    case 'h':
+      return Outcome::Usage;
+    case 'C':
+    case 'c':
+      // Only the report: the optional files stay as earlier options left them.
+      options.reportType = ReportType::ContactList;
+      options.outputPath = "ROLLCARD.CSV";
+      return Outcome::Applied;
+    case 'F':
+    case 'f':
+      options.reportType = ReportType::FamilyReport;
+      options.outputPath = "ROLLCRDF.TXT";
+      options.readCallings = false;
+      options.readTeachers = false;
+      return Outcome::Applied;
+    case 'P':
+    case 'p':
+      options.reportType = ReportType::PhoneList;
+      options.outputPath = "ROLLCRDP.TXT";
+      options.readCallings = false;
+      options.readTeachers = false;
+      return Outcome::Applied;
+    case 'X':
+    case 'x':
+      if (arg.size() < 3) return Outcome::Unknown;
+      if (arg[2] == 'C' || arg[2] == 'c') {
+        options.readCallings = false;
+        return Outcome::Applied;
+      }
+      if (arg[2] == 'T' || arg[2] == 't') {
+        options.readTeachers = false;
+        return Outcome::Applied;
+      }
+      return Outcome::Unknown;
+    default:
+      return Outcome::Unknown;
+  }
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, Console& console) {
+  for (const std::string& arg : args) {
+    switch (Apply(arg, options)) {
+      case Outcome::Applied:
+        break;
+      case Outcome::Usage:
+        PrintUsage(console);
+        return false;
+      case Outcome::Unknown:
+        console.Write("Unknown parameter [" + arg + "]\n");
+        PrintUsage(console);
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace rollcard

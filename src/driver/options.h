@@ -1,0 +1,31 @@
+// The command line: options introduced by "/", decided by their second character (and after X by the third),
+// applied in order so that a later one overrides an earlier one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+
+namespace rollcard {
+
+enum class ReportType { ContactList = 1, FamilyReport = 2, PhoneList = 4 };
+
+struct Options {
+  ReportType reportType = ReportType::ContactList;
+  std::string outputPath = "ROLLCARD.CSV";
+  bool includeSensitive = false;
+  bool readCallings = true;
+  bool readTeachers = true;
+  std::string membershipPath = "MEMOUT.DAT";
+};
+
+// Writes the usage text.
+void PrintUsage(Console& console);
+
+// Reads the arguments after the program's name into `options`. Returns false when the run must end at once:
+// the usage text was asked for, or an argument was not recognised ("Unknown parameter [%s]" and the usage
+// text); either is written to `console` and the arguments after it are not read.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, Console& console);
+
+}  // namespace rollcard

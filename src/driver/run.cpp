@@ -1,0 +1,55 @@
+#include "driver/run.h"
+
+#include <cerrno>
+#include <new>
+
+#include "driver/options.h"
+#include "input/callings_file.h"
+#include "input/file_error.h"
+#include "input/membership_file.h"
+#include "input/teachers_file.h"
+#include "report/contact_list.h"
+#include "report/family_report.h"
+#include "report/phone_list.h"
+
+namespace rollcard {
+
+namespace {
+
+void WriteSelectedReport(const STAKE& stake, const Options& options, Console& console) {
+  switch (options.reportType) {
+    case ReportType::ContactList:
+      WriteContactList(stake, options.outputPath, options.includeSensitive, console);
+      break;
+    case ReportType::FamilyReport:
+      WriteFamilyReport(stake, options.outputPath, console);
+      break;
+    case ReportType::PhoneList:
+      WritePhoneList(stake, options.outputPath, console);
+      break;
+  }
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, Console& console, const Date& today) {
+  try {
+    Options options;
+    if (!ParseOptions(args, options, console)) return 0;
+    STAKE stake = LoadStake(options.membershipPath, console, today);
+    if (options.readCallings) ReadCallings(stake, console);
+    if (options.readTeachers) ReadTeachers(stake, console);
+    stake.SortFamilies();
+    WriteSelectedReport(stake, options, console);
+    return 0;
+  } catch (const FileError& error) {
+    // Only the membership file and the report end a run; the optional files report their own failures.
+    console.Write(error.Message());
+    return error.code();
+  } catch (const std::bad_alloc&) {
+    console.Write("Out of memory.\n");
+    return ENOMEM;
+  }
+}
+
+}  // namespace rollcard

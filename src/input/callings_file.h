@@ -1,0 +1,24 @@
+// The optional callings file: one fixed-width line per calling, naming its holder by member number.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+inline constexpr const char* kCallingsPath = "ORGOUT.DAT";
+// Longest line piece read, LF included; the rest of a longer line is decoded as a line of its own.
+inline constexpr std::size_t kCallingsLineMax = 322;
+
+// The calling of one line (without its LF).
+CALLING DecodeCalling(std::string_view line);
+
+// Attaches each calling of ORGOUT.DAT, in file order, to the member that holds its member number (the first
+// household of the list that has one, a head before the others) and reports the rest as orphans. Passes over
+// the file for a membership file of type 2. Every failure is told on `console`; the run goes on.
+void ReadCallings(STAKE& stake, Console& console);
+
+}  // namespace rollcard

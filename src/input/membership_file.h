@@ -1,0 +1,42 @@
+// The membership file: one fixed-width line per member, in one of three layouts told apart by the length of
+// the first line. Types 1 and 2 are brought to the type 3 columns before decoding, so decoding knows one layout.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/date.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+// Longest line piece read, LF included; the rest of a longer line is dropped, as one line is one member.
+inline constexpr std::size_t kMembershipLineMax = 599;
+// Width of a record in the type 3 layout.
+inline constexpr std::size_t kRecordWidth = 400;
+
+// The layout of the whole file from the length of its first line, LF included: below 400 type 1, 400 to 450
+// type 3, above 450 type 2.
+int FileTypeOf(std::size_t firstLineLength);
+
+// `line` (without its LF) in the type 3 layout, exactly kRecordWidth columns, blank past the line's end.
+std::string NormaliseRecord(std::string_view line, int fileType);
+
+// One member from a type 3 record; `today` gives the age.
+PERSON DecodePerson(std::string_view record, const Date& today);
+
+// Adds the member of a type 3 record to the household with its household and unit number, creating the
+// household at the end of the list when there is none yet.
+void AddMember(STAKE& stake, std::string_view record, const Date& today);
+
+// Puts `person` into the household's heads (position 1 or 2) or others; a position-1 member also gives the
+// household its surname, address, city, postal code and phone.
+void AttachMember(FAMILY& family, PERSON person, std::string_view record);
+
+// The whole data set: the unit names, then every member of the membership file at `path`, with progress and
+// counts on `console`. Throws FileError when the membership file cannot be opened or read.
+STAKE LoadStake(const std::string& path, Console& console, const Date& today);
+
+}  // namespace rollcard

@@ -1,0 +1,39 @@
+#include "input/optional_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "input/file_error.h"
+#include "input/text_reader.h"
+
+namespace rollcard {
+
+void ReadOptionalFile(const OptionalFile& file, Console& console,
+                      const std::function<void(std::string_view line)>& decodeLine) {
+  std::optional<TextReader> reader;
+  try {
+    reader.emplace(file.path);
+  } catch (const FileError& error) {
+    console.Write(error.code() == ENOENT ? std::string(file.whenMissing) : error.Message());
+    return;
+  }
+  console.Write("Processing " + std::string(file.countLabel) + " from [" + file.path + "]...");
+  std::int64_t count = 0;
+  std::string line;
+  try {
+    while (reader->ReadLine(line, file.lineMax)) {
+      console.ShowProgress();
+      ++count;
+      if (line.back() == '\n') line.pop_back();
+      decodeLine(line);
+    }
+  } catch (const FileError& error) {
+    console.Write(error.Message());
+    return;
+  }
+  console.Write("done.\n  " + std::to_string(count) + " " + std::string(file.countLabel) + "\n");
+}
+
+}  // namespace rollcard

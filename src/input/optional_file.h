@@ -1,0 +1,26 @@
+// The common run of the two optional fixed-width files: open, announce, one spinner step and one count per
+// line, then "done." and the count. A missing file or a failed open or read is told and the run goes on.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "driver/console.h"
+
+namespace rollcard {
+
+struct OptionalFile {
+  const char* path;
+  std::size_t lineMax;           // longest line piece read, LF included
+  std::string_view whenMissing;  // printed instead of the error line when the file does not exist
+  std::string_view countLabel;   // "callings" in "  %d callings"
+};
+
+// Calls `decodeLine` with each line of the file, its LF removed. Output on `console`:
+// "Processing <label> from [<path>]...", the spinner steps (and whatever `decodeLine` prints between them),
+// "done.\n" and "  %d <label>\n"; on a read error "Error reading file %s (%d).\n" in place of the last two.
+void ReadOptionalFile(const OptionalFile& file, Console& console,
+                      const std::function<void(std::string_view line)>& decodeLine);
+
+}  // namespace rollcard

@@ -1,0 +1,36 @@
+#include "input/teachers_file.h"
+
+#include <string>
+
+#include "input/fields.h"
+#include "input/optional_file.h"
+
+namespace rollcard {
+
+TEACHERS DecodeTeachers(std::string_view line) {
+  TEACHERS teachers;
+  // The byte as a signed char, widened: the kind is stored however odd it is.
+  teachers.kind = line.empty() ? 0 : static_cast<signed char>(line[0]);
+  teachers.teacher1 = FieldText(line, 48, 41);
+  teachers.teacher2 = FieldText(line, 89, 41);
+  teachers.familyId = FieldInt(line, 369, 5);
+  teachers.position = FieldInt(line, 374, 2);
+  return teachers;
+}
+
+void ReadTeachers(STAKE& stake, Console& console) {
+  if (stake.fileType == 2) return;
+  const OptionalFile file{kTeachersPath, kTeachersLineMax, "No teachers file found.\n", "teachers"};
+  ReadOptionalFile(file, console, [&](std::string_view line) {
+    TEACHERS teachers = DecodeTeachers(line);
+    // Only the first household with the number is searched, even when another unit has the same number.
+    FAMILY* family = stake.FindFamily(teachers.familyId, -1);
+    if (PERSON* taught = family ? family->FindByPosition(teachers.position) : nullptr) {
+      taught->teachers.push_back(std::move(teachers));
+    } else {
+      console.Write("  Orphaned teachers " + teachers.teacher1 + "-" + teachers.teacher2 + "\n");
+    }
+  });
+}
+
+}  // namespace rollcard

@@ -1,0 +1,25 @@
+// The optional teachers file: one fixed-width line per home or visiting teaching assignment, naming the taught
+// member by household number and position.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+inline constexpr const char* kTeachersPath = "HTVTOUT.DAT";
+// Longest line piece read, LF included; the rest of a longer line is decoded as a line of its own.
+inline constexpr std::size_t kTeachersLineMax = 579;
+
+// The assignment of one line (without its LF).
+TEACHERS DecodeTeachers(std::string_view line);
+
+// Attaches each assignment of HTVTOUT.DAT, in file order, to the member at its position in the first household
+// of the list with its household number, whatever the unit, and reports the rest as orphans. Passes over the
+// file for a membership file of type 2. Every failure is told on `console`; the run goes on.
+void ReadTeachers(STAKE& stake, Console& console);
+
+}  // namespace rollcard

@@ -1,0 +1,43 @@
+#include "input/unit_names_file.h"
+
+#include <cstdint>
+#include <string>
+
+#include "input/fields.h"
+#include "input/file_error.h"
+#include "input/text_reader.h"
+
+namespace rollcard {
+
+std::optional<UNIT> DecodeUnit(std::string_view line) {
+  // The line is text: it ends at a NUL byte as any other text does.
+  line = TrimRight(line.substr(0, line.find('\0')));
+  std::size_t tab = line.find('\t');
+  if (line.empty() || tab == std::string_view::npos) return std::nullopt;
+  return UNIT{ParseInt(line.substr(0, tab)), std::string(line.substr(tab + 1))};
+}
+
+void ReadUnitNames(STAKE& stake, Console& console) {
+  std::optional<TextReader> reader;
+  try {
+    reader.emplace(kUnitNamesPath);
+  } catch (const FileError&) {
+    return;
+  }
+  std::int64_t count = 0;
+  std::string line;
+  try {
+    while (reader->ReadLine(line, kUnitNamesLineMax)) {
+      if (std::optional<UNIT> unit = DecodeUnit(line)) {
+        stake.AddUnit(std::move(*unit));
+        ++count;
+      }
+    }
+  } catch (const FileError& error) {
+    console.Write(error.Message());
+    return;
+  }
+  console.Write("  " + std::to_string(count) + " units read\n");
+}
+
+}  // namespace rollcard

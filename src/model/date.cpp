@@ -1,0 +1,14 @@
+#include "model/date.h"
+
+#include <ctime>
+
+namespace rollcard {
+
+Date LocalToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace rollcard

@@ -1,0 +1,15 @@
+// A calendar date. The run reads the local date once and passes it down, so that ages can be tested on any day.
+#pragma once
+
+namespace rollcard {
+
+struct Date {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
+// Today's date in the local time zone.
+Date LocalToday();
+
+}  // namespace rollcard

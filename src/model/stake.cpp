@@ -1,0 +1,73 @@
+#include "model/stake.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/surname.h"
+
+namespace rollcard {
+
+namespace {
+
+std::uint64_t FamilyKey(std::int32_t familyId, std::int32_t unitNumber) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(familyId)) << 32) |
+         static_cast<std::uint32_t>(unitNumber);
+}
+
+}  // namespace
+
+void STAKE::AddUnit(UNIT unit) {
+  units_.push_front(std::move(unit));
+  // The newest unit stands first in the list, so it is the first match for its number.
+  unitNames_[units_.front().number] = &units_.front().name;
+}
+
+std::optional<std::string_view> STAKE::FindUnitName(std::int32_t number) const {
+  auto it = unitNames_.find(number);
+  if (it == unitNames_.end()) return std::nullopt;
+  return std::string_view(*it->second);
+}
+
+FAMILY& STAKE::AddFamily(FAMILY family) {
+  families_.push_back(std::move(family));
+  IndexFamily(families_.size() - 1);
+  return families_.back();
+}
+
+void STAKE::IndexFamily(std::size_t index) {
+  const FAMILY& family = families_[index];
+  byFamilyAndUnit_.emplace(FamilyKey(family.familyId, family.unitNumber), index);
+  byFamily_.emplace(family.familyId, index);
+}
+
+FAMILY* STAKE::FindFamily(std::int32_t familyId, std::int32_t unitNumber) {
+  if (unitNumber == -1) {
+    auto it = byFamily_.find(familyId);
+    return it == byFamily_.end() ? nullptr : &families_[it->second];
+  }
+  auto it = byFamilyAndUnit_.find(FamilyKey(familyId, unitNumber));
+  return it == byFamilyAndUnit_.end() ? nullptr : &families_[it->second];
+}
+
+void STAKE::OrderMembers() {
+  for (FAMILY& family : families_) family.OrderByPosition();
+}
+
+void STAKE::SortFamilies() {
+  // Sort positions rather than households, then move each household once.
+  std::vector<std::size_t> order(families_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return CompareSurnames(families_[a].surname, families_[b].surname) < 0;
+  });
+  std::vector<FAMILY> sorted;
+  sorted.reserve(families_.size());
+  for (std::size_t index : order) sorted.push_back(std::move(families_[index]));
+  families_ = std::move(sorted);
+
+  byFamilyAndUnit_.clear();
+  byFamily_.clear();
+  for (std::size_t i = 0; i < families_.size(); ++i) IndexFamily(i);
+}
+
+}  // namespace rollcard

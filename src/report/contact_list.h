@@ -1,0 +1,33 @@
+// The contact list: one comma-separated record per household with a head, for import into an address book.
+// Every value stands in double quotes, with any double quote inside it doubled; the Note value spans lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+// Writes the report to `path`, the four marital columns, full birth dates and status flags only with
+// `includeSensitive`. Throws FileError when the file cannot be opened or written.
+void WriteContactList(const STAKE& stake, const std::string& path, bool includeSensitive, Console& console);
+
+// Appends the header line.
+void WriteContactHeader(bool includeSensitive, std::string& out);
+
+// Appends the household's record, or nothing when it has no head.
+void WriteContactRow(const FAMILY& family, bool includeSensitive, std::string& out);
+
+// Appends a member's entry of the Note: name, sex, birth data, callings, teachers and a line end.
+void WriteContactEntry(const PERSON& person, bool head, std::string_view familySurname, bool includeSensitive,
+                       std::string& out);
+
+// Appends "\n  ORG-Title, MonYY".
+void WriteCallingLine(const CALLING& calling, std::string& out);
+
+// Appends "\n  HT:name" (or VT:, or the kind's own letter) for each teacher's name that is not empty.
+void WriteTeachingLines(const TEACHERS& teachers, std::string& out);
+
+}  // namespace rollcard

@@ -1,0 +1,48 @@
+#include "report/family_report.h"
+
+#include "model/surname.h"
+#include "report/month.h"
+#include "report/report_file.h"
+
+namespace rollcard {
+
+void WriteFamilyReport(const STAKE& stake, const std::string& path, Console& console) {
+  WriteReport(stake, path, {"Writing family report to: ", ""}, console, WriteFamilyBlock);
+}
+
+void WriteFamilyBlock(const FAMILY& family, std::string& out) {
+  if (family.heads.empty()) return;
+  out.append(family.surname).append("<Center>").append(family.address).append("<Right>").append(family.phone);
+  out.push_back('\n');
+  // Heads after the second are written nowhere.
+  for (std::size_t i = 0; i < family.heads.size() && i < 2; ++i) {
+    WriteFamilyLine(family.heads[i], true, family.surname, out);
+  }
+  for (const PERSON& other : family.others) WriteFamilyLine(other, false, family.surname, out);
+  out.push_back('\n');
+}
+
+void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySurname, std::string& out) {
+  out.append(head ? "\t" : "\t\t");
+  out.append(person.givenName);
+  if (CompareSurnames(person.surname, familySurname) != 0) out.append(" (").append(person.surname).append(")");
+  out.append("\t").append(person.sex);
+  if (person.birthDay != 0) {
+    out.push_back('\t');
+    AppendInt(out, person.birthDay);
+    out.push_back(' ');
+    out.append(MonthAbbrev(person.birthMonth));
+    // Children show their full birth date and age; heads and adults only their birthday.
+    if (!head && person.age <= 20) {
+      out.push_back(' ');
+      AppendInt(out, person.birthYear);
+      if (person.age > 0) {
+        out.push_back('\t');
+        AppendInt(out, person.age);
+      }
+    }
+  }
+  out.push_back('\n');
+}
+
+}  // namespace rollcard

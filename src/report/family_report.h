@@ -1,0 +1,21 @@
+// The family report: per household with a head, a header line and one tab-separated line per written member.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+// Writes the report to `path`. Throws FileError when the file cannot be opened or written.
+void WriteFamilyReport(const STAKE& stake, const std::string& path, Console& console);
+
+// Appends the household's block, or nothing when it has no head.
+void WriteFamilyBlock(const FAMILY& family, std::string& out);
+
+// Appends one member line: one leading tab for a head, two for another member.
+void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySurname, std::string& out);
+
+}  // namespace rollcard

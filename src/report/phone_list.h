@@ -1,0 +1,17 @@
+// The phone list: one line per household with a head, phone, tab, surname and the heads' given names.
+#pragma once
+
+#include <string>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+// Writes the report to `path`. Throws FileError when the file cannot be opened or written.
+void WritePhoneList(const STAKE& stake, const std::string& path, Console& console);
+
+// Appends the household's line, or nothing when it has no head.
+void WritePhoneLine(const FAMILY& family, std::string& out);
+
+}  // namespace rollcard

@@ -1,0 +1,27 @@
+// The pass that every report makes: open the file, announce it, one spinner step and one piece of text per
+// household in list order, close, "done.". Errors travel as FileError: an open failure before the announcement,
+// a write, flush or close failure after the last spinner step, in place of "done.".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "driver/console.h"
+#include "model/stake.h"
+
+namespace rollcard {
+
+struct ReportFile {
+  std::string_view announcement;  // "Writing family report to: " before "[path]..."
+  std::string_view header;        // written before the first household
+};
+
+// `writeHousehold` appends the household's text (or nothing) to an empty string that it is given.
+void WriteReport(const STAKE& stake, const std::string& path, const ReportFile& report, Console& console,
+                 const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold);
+
+// Appends a number as "%d" does.
+void AppendInt(std::string& out, int value);
+
+}  // namespace rollcard
