@@ -1,0 +1,177 @@
+#include "report/contact_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixtures.h"
+
+namespace rollcard {
+namespace {
+
+using test::Person;
+
+std::string Row(const FAMILY& family, bool includeSensitive) {
+  std::string out;
+  WriteContactRow(family, includeSensitive, out);
+  return out;
+}
+
+std::string Entry(const PERSON& person, bool head, bool includeSensitive, std::string_view surname = "Sample") {
+  std::string out;
+  WriteContactEntry(person, head, surname, includeSensitive, out);
+  return out;
+}
+
+TEST(ContactListTest, HeaderWithAndWithoutSensitiveColumns) {
+  std::string plain, sensitive;
+  WriteContactHeader(false, plain);
+  WriteContactHeader(true, sensitive);
+  EXPECT_EQ(plain,
+            "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", \"Note\", "
+            "\"Private\"\n");
+  EXPECT_EQ(sensitive,
+            "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", "
+            "\"Married\", \"Spouse is member\", \"Sealed to spouse\", \"Sealed to prior spouse\", \"Note\", "
+            "\"Private\"\n");
+}
+
+TEST(ContactListTest, WorkedExampleRecord) {
+  const FAMILY family = test::SampleHousehold();
+  EXPECT_EQ(Row(family, false),
+            "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "
+            "\"555-0100\",\"Adam, M, 05Mar\n"
+            "  ORG1-Instructor, Feb99\n"
+            "  HT:Doe, John\n"
+            "  HT:Roe, Rick\n"
+            "Beth (Other), F, 21Nov\n"
+            "Carl, M, 09Jul1990, 8\n"
+            "\", \"1\"\n");
+  EXPECT_EQ(Row(family, true),
+            "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "
+            "\"555-0100\", \"Y\", \"Y\", \"Y\", \"N\",\"Adam, M, 05Mar1961, 38, E\n"
+            "  ORG1-Instructor, Feb99\n"
+            "  HT:Doe, John\n"
+            "  HT:Roe, Rick\n"
+            "Beth (Other), F, 21Nov1963, 35, E\n"
+            "Carl, M, 09Jul1990, 8, E\n"
+            "\", \"1\"\n");
+}
+
+TEST(ContactListTest, HouseholdWithoutHeadHasNoRecord) {
+  FAMILY family = test::SampleHousehold();
+  family.heads.clear();
+  EXPECT_EQ(Row(family, false), "");
+}
+
+TEST(ContactListTest, OnlyTheFirstTwoHeadsAreWritten) {
+  FAMILY family;
+  family.surname = "Trio";
+  family.heads = {Person(1, "One", "Trio", "M", {}), Person(2, "Two", "Trio", "F", {}),
+                  Person(2, "Three", "Trio", "F", {})};
+  EXPECT_EQ(Row(family, false), "\"Trio\", \"One & Two\", \"\", \"\", \"\", \"\", \"\",\"One, M\nTwo, F\n\", \"1\"\n");
+  family.heads.resize(1);
+  EXPECT_EQ(Row(family, false), "\"Trio\", \"One\", \"\", \"\", \"\", \"\", \"\",\"One, M\n\", \"1\"\n");
+}
+
+TEST(ContactListTest, MaritalColumnsComeFromThePositionOneMember) {
+  FAMILY family;
+  // No position-1 member: the household fields are empty and the second of two position-2 heads gives the flags.
+  family.heads = {Person(2, "First", "Kay", "F", {}, "", "YNNN"), Person(2, "Second", "kay", "M", {}, "", "NYYY")};
+  EXPECT_EQ(Row(family, true),
+            "\"\", \"First & Second\", \"\", \"\", \"\", \"\", \"\", \"N\", \"Y\", \"Y\", \"Y\",\"First (Kay), F, \n"
+            "Second (kay), M, \n\", \"1\"\n");
+  family.heads.resize(1);
+  EXPECT_EQ(Row(family, true),
+            "\"\", \"First\", \"\", \"\", \"\", \"\", \"\", \"Y\", \"N\", \"N\", \"N\",\"First (Kay), F, \n\", \"1\"\n");
+}
+
+TEST(ContactListTest, BirthDataDependsOnHeadAgeAndSensitivity) {
+  struct Case {
+    bool head;
+    test::Birth birth;
+    bool sensitive;
+    std::string expected;
+  } cases[] = {
+      {false, {1979, 6, 16, 20}, false, "Kid, M, 16Jun1979, 20\n"},
+      {false, {1978, 6, 16, 21}, false, "Kid, M, 16Jun\n"},
+      {true, {1991, 1, 2, 8}, false, "Kid, M, 02Jan\n"},
+      {false, {1999, 1, 2, 0}, false, "Kid, M, 02Jan1999\n"},        // age 0: no age
+      {false, {2001, 1, 2, -2}, false, "Kid, M, 02Jan2001\n"},       // born after the run
+      {false, {1999, 1, 2, 0}, true, "Kid, M, 02Jan1999, S\n"},
+      {true, {1950, 12, 31, 48}, true, "Kid, M, 31Dec1950, 48, S\n"},
+      {false, {1990, 5, 0, 9}, false, "Kid, M\n"},                    // day 0: nothing
+      {false, {1990, 5, 0, 9}, true, "Kid, M, S\n"},
+      {false, {1990, 0, 7, 9}, false, "Kid, M, 071990, 9\n"},        // month 0: empty text
+      {true, {1990, 0, 7, 9}, false, "Kid, M, 07\n"},
+      {false, {1990, 13, 7, 9}, false, "Kid, M, 07XXX1990, 9\n"},
+      {false, {1990, -1, 7, 9}, false, "Kid, M, 07XXX1990, 9\n"},
+      {false, {1990, 5, 17, 9}, false, "Kid, M, 17May1990, 9\n"},
+      {false, {-5, 5, -7, 9}, false, "Kid, M, -7May-5, 9\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Entry(Person(3, "Kid", "Sample", "M", c.birth, "S"), c.head, c.sensitive), c.expected)
+        << c.expected;
+  }
+}
+
+TEST(ContactListTest, SurnameInParenthesesOnlyWhenItDiffersBeyondCase) {
+  EXPECT_EQ(Entry(Person(3, "Ann", "SAMPLE", "F", {}), false, false), "Ann, F\n");
+  EXPECT_EQ(Entry(Person(3, "Ann", "Sampel", "F", {}), false, false), "Ann (Sampel), F\n");
+  EXPECT_EQ(Entry(Person(3, "Ann", "", "", {}), false, false), "Ann (), \n");
+  EXPECT_EQ(Entry(Person(3, "Ann", "", "", {}), false, false, ""), "Ann, \n");
+}
+
+TEST(ContactListTest, CallingLineShowsMonthThenYear) {
+  struct Case {
+    std::string date, expected;
+  } cases[] = {
+      {"9902", "\n  ORG-Title, Feb99"},
+      {"9913", "\n  ORG-Title, XXX99"},
+      {"99", "\n  ORG-Title, 99"},
+      {"", "\n  ORG-Title, "},
+      {"990", "\n  ORG-Title, 99"},  // month 0: the empty text
+      {"99 7", "\n  ORG-Title, Jul99"},
+      {"9", "\n  ORG-Title, 9"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    WriteCallingLine(CALLING{1, "ORG", "Title", c.date}, out);
+    EXPECT_EQ(out, c.expected) << c.date;
+  }
+}
+
+TEST(ContactListTest, TeachingLinesForEachNamedTeacher) {
+  struct Case {
+    int kind;
+    std::string teacher1, teacher2, expected;
+  } cases[] = {
+      {'H', "Doe, John", "Roe, Rick", "\n  HT:Doe, John\n  HT:Roe, Rick"},
+      {'V', "", "Poe, Ann", "\n  VT:Poe, Ann"},
+      {'X', "A", "B", "\n  XT:A\n  XT:B"},
+      {'h', "A", "", "\n  hT:A"},
+      {'H', "", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    WriteTeachingLines(TEACHERS{c.kind, 0, 0, c.teacher1, c.teacher2}, out);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(ContactListTest, DoubleQuotesInsideValuesAreDoubled) {
+  FAMILY family;
+  family.surname = "O\"Dell";
+  family.address = "\"The Barn\"";
+  PERSON head = Person(1, "Jo \"JJ\"", "O\"Dell", "M", {});
+  head.callings.push_back(CALLING{1, "Q\"", "Say \"hi\"", "9901"});
+  head.teachers.push_back(TEACHERS{'"', 0, 1, "A \"B\"", ""});
+  family.heads.push_back(head);
+  EXPECT_EQ(Row(family, false),
+            "\"O\"\"Dell\", \"Jo \"\"JJ\"\"\", \"\", \"\"\"The Barn\"\"\", \"\", \"\", \"\",\"Jo \"\"JJ\"\", M\n"
+            "  Q\"\"-Say \"\"hi\"\", Jan99\n"
+            "  \"\"T:A \"\"B\"\"\n\", \"1\"\n");
+}
+
+}  // namespace
+}  // namespace rollcard

@@ -1,0 +1,262 @@
+// Runs the built binary in a fresh folder and compares standard output, exit status and the report bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "model/date.h"
+#include "test_util.h"
+
+namespace rollcard {
+namespace {
+
+using test::DosLines;
+using test::Member;
+using test::MemberLine;
+using test::Spinner;
+
+const std::string kNoOptionalFiles = "No callings file found.\nNo teachers file found.\n";
+
+std::string Members(int families, int members, int firstStep, int type = 3) {
+  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." +
+         Spinner(firstStep, members) + "done.\n  " + std::to_string(families) + " families\n  " +
+         std::to_string(members) + " members\n";
+}
+
+std::string Writing(int firstStep, int households, std::string_view what = "comma separated values (Pilot)",
+                    std::string_view path = "ROLLCARD.CSV") {
+  return "Writing " + std::string(what) + " report to: [" + std::string(path) + "]..." +
+         Spinner(firstStep, households) + "done.\n";
+}
+
+const std::string kHeader =
+    "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", \"Note\", "
+    "\"Private\"\r\n";
+
+// CR LF in place of each LF, as the reports are written.
+std::string Crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  test::RunResult Run(const std::vector<std::string>& args = {}) { return test::RunBinary(dir.path(), args); }
+  test::TempDir dir;
+};
+
+// The contact list's worked example, with birth years chosen so that the ages are those of the example today.
+class WorkedExampleTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    const Date today = LocalToday();
+    auto year = [&](int age, int month, int day) {
+      return today.year - age - (test::AgeOn(today, today.year, month, day) < 0 ? 1 : 0);
+    };
+    adam = year(38, 3, 5);
+    beth = year(35, 11, 21);
+    carl = year(8, 7, 9);
+    Member m{.household = "00777", .position = "01", .name = "Sample, Adam", .memberId = "00101",
+             .address = "12 Elm Street", .city = "Lakeview", .zip = "12345",
+             .birthDate = std::to_string(adam) + "0305", .sex = "M", .status = "E", .married = "Y",
+             .spouseIsMember = "Y", .sealedToSpouse = "Y", .sealedToPriorSpouse = "N", .phone = "555-0100",
+             .unit = "0042"};
+    std::vector<std::string> lines{MemberLine(m)};
+    m.position = "02", m.name = "Other, Beth", m.memberId = "102", m.birthDate = std::to_string(beth) + "1121";
+    m.sex = "F", m.address = "elsewhere";
+    lines.push_back(MemberLine(m));
+    m.position = "03", m.name = "Sample, Carl", m.memberId = "103", m.birthDate = std::to_string(carl) + "0709";
+    m.sex = "M", m.married = m.spouseIsMember = m.sealedToSpouse = m.sealedToPriorSpouse = "N";
+    lines.push_back(MemberLine(m));
+    dir.Write("MEMOUT.DAT", DosLines(lines));
+    dir.Write("UNITNAME.TXT", "42\tHillside Ward\r\n");
+    dir.Write("ORGOUT.DAT", DosLines({test::CallingLine("00101", "ORG1", "Instructor", "9902")}));
+    dir.Write("HTVTOUT.DAT", DosLines({test::TeachersLine('H', "Doe, John", "Roe, Rick", "777", "01")}));
+  }
+
+  std::string Console() const {
+    return "  1 units read\n" + Members(1, 3, 0) + "Processing callings from [ORGOUT.DAT]..." + Spinner(3, 1) +
+           "done.\n  1 callings\n" + "Processing teachers from [HTVTOUT.DAT]..." + Spinner(0, 1) +
+           "done.\n  1 teachers\n" + Writing(1, 1);
+  }
+
+  int adam = 0, beth = 0, carl = 0;
+};
+
+TEST_F(WorkedExampleTest, ContactList) {
+  test::RunResult result = Run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, Console());
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
+            kHeader + Crlf("\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", "
+                           "\"12345\", \"555-0100\",\"Adam, M, 05Mar\n"
+                           "  ORG1-Instructor, Feb99\n"
+                           "  HT:Doe, John\n"
+                           "  HT:Roe, Rick\n"
+                           "Beth (Other), F, 21Nov\n"
+                           "Carl, M, 09Jul" + std::to_string(carl) + ", 8\n"
+                           "\", \"1\"\n"));
+}
+
+TEST_F(WorkedExampleTest, ContactListWithSensitiveInformation) {
+  test::RunResult result = Run({"/!"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, Console());
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
+            Crlf("\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", "
+                 "\"Married\", \"Spouse is member\", \"Sealed to spouse\", \"Sealed to prior spouse\", \"Note\", "
+                 "\"Private\"\n"
+                 "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "
+                 "\"555-0100\", \"Y\", \"Y\", \"Y\", \"N\",\"Adam, M, 05Mar" + std::to_string(adam) + ", 38, E\n"
+                 "  ORG1-Instructor, Feb99\n"
+                 "  HT:Doe, John\n"
+                 "  HT:Roe, Rick\n"
+                 "Beth (Other), F, 21Nov" + std::to_string(beth) + ", 35, E\n"
+                 "Carl, M, 09Jul" + std::to_string(carl) + ", 8, E\n"
+                 "\", \"1\"\n"));
+}
+
+TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/xc", "/xt"}, {"/f", "/c"}}) {
+    test::RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "  1 units read\n" + Members(1, 3, 0) + Writing(3, 1));
+    EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
+              kHeader + Crlf("\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", "
+                             "\"12345\", \"555-0100\",\"Adam, M, 05Mar\nBeth (Other), F, 21Nov\n"
+                             "Carl, M, 09Jul" + std::to_string(carl) + ", 8\n\", \"1\"\n"));
+  }
+  test::RunResult onlyTeachers = Run({"/xc"});
+  EXPECT_EQ(onlyTeachers.output, "  1 units read\n" + Members(1, 3, 0) + "Processing teachers from [HTVTOUT.DAT]..." +
+                                     Spinner(3, 1) + "done.\n  1 teachers\n" + Writing(0, 1));
+}
+
+TEST_F(EndToEndTest, EmptyMembershipFileGivesHeaderOnly) {
+  dir.Write("MEMOUT.DAT", "");
+  test::RunResult result = Run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "done.\n  0 families\n  0 members\n" + kNoOptionalFiles +
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]...done.\n");
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"), kHeader);
+}
+
+TEST_F(EndToEndTest, SpinnerRunsOnAcrossPhases) {
+  std::vector<std::string> lines;
+  for (const char* household : {"1", "2", "3", "4", "5"}) {
+    lines.push_back(MemberLine(Member{.household = household, .name = "Row, Ann"}));
+  }
+  dir.Write("MEMOUT.DAT", DosLines(lines));
+  test::RunResult result = Run({"/xc", "/xt"});
+  EXPECT_EQ(result.output, "Processing members from [MEMOUT.DAT] (type=3)...|\b/\b-\b\\\b|\bdone.\n  5 families\n"
+                           "  5 members\nWriting comma separated values (Pilot) report to: [ROLLCARD.CSV]..."
+                           "/\b-\b\\\b|\b/\bdone.\n");
+}
+
+TEST_F(EndToEndTest, HouseholdsSortBySurnameWithHeadlessOnesWritingNothing) {
+  std::vector<std::string> lines;
+  auto add = [&](const char* household, const char* position, const char* name) {
+    lines.push_back(MemberLine(Member{.household = household, .position = position, .name = name}));
+  };
+  add("1", "01", "smith, Al");
+  add("2", "03", "Nohead, Kid");  // no head: no record, but a spinner step
+  add("3", "02", "Solo, Sue");    // no position 1: empty surname sorts first
+  add("4", "01", "Oakley, Bo");
+  add("5", "01", "O'Neil, Cy");
+  add("1", "03", "SMITH, Di");
+  add("6", "01", "Smith, Ed");
+  dir.Write("MEMOUT.DAT", DosLines(lines));
+  test::RunResult result = Run({"/xc", "/xt"});
+  EXPECT_EQ(result.output, Members(6, 7, 0) + Writing(3, 6));
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
+            kHeader +
+                Crlf("\"\", \"Sue\", \"1000\", \"\", \"\", \"\", \"\",\"Sue (Solo), \n\", \"1\"\n"
+                     "\"O'Neil\", \"Cy\", \"1000\", \"\", \"\", \"\", \"\",\"Cy, \n\", \"1\"\n"
+                     "\"Oakley\", \"Bo\", \"1000\", \"\", \"\", \"\", \"\",\"Bo, \n\", \"1\"\n"
+                     "\"smith\", \"Al\", \"1000\", \"\", \"\", \"\", \"\",\"Al, \nDi, \n\", \"1\"\n"
+                     "\"Smith\", \"Ed\", \"1000\", \"\", \"\", \"\", \"\",\"Ed, \n\", \"1\"\n"));
+}
+
+TEST_F(EndToEndTest, TypeOfTheFileComesFromItsFirstLine) {
+  // Type 1: every line in the 388-column layout, whatever its length; no optional file is skipped.
+  Member m{.name = "Short, Sam", .sex = "M", .phone = "555-0123", .unit = "9"};
+  dir.Write("MEMOUT.DAT", DosLines({test::MemberLineType1(m), MemberLine(m) + std::string(100, ' ')}));
+  test::RunResult result = Run();
+  EXPECT_EQ(result.output, Members(2, 2, 0, 1) + kNoOptionalFiles + Writing(2, 2));
+  // The second line's type 3 columns are read as the type 1 ones: its sex and phone make the phone, its unit
+  // lies beyond column 388.
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
+            kHeader + Crlf("\"Short\", \"Sam\", \"9\", \"\", \"\", \"\", \"555-0123\",\"Sam, M\n\", \"1\"\n"
+                           "\"Short\", \"Sam\", \"\", \"\", \"\", \"\", \"M       555-0123\",\"Sam, \n\", \"1\"\n"));
+
+  // Type 2: the callings and teachers files are passed over without a word.
+  dir.Write("MEMOUT.DAT", DosLines({test::MemberLineType1(m) + std::string(63, ' ')}));
+  dir.Write("ORGOUT.DAT", DosLines({test::CallingLine("1", "O", "T", "9901")}));
+  dir.Write("HTVTOUT.DAT", "");
+  result = Run();
+  EXPECT_EQ(result.output, Members(1, 1, 0, 2) + Writing(1, 1));
+}
+
+TEST_F(EndToEndTest, OverlongMembershipLineIsOneMember) {
+  Member m{.name = "Long, Lou"};
+  dir.Write("MEMOUT.DAT", DosLines({MemberLine(m), MemberLine(m) + std::string(1000, 'z'), MemberLine(m)}));
+  EXPECT_EQ(Run({"/xc", "/xt"}).output, Members(1, 3, 0) + Writing(3, 1));
+}
+
+TEST_F(EndToEndTest, UnknownParameterOrUsageReadsNothing) {
+  test::RunResult result = Run({"/f", "/zz"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.output.starts_with("Unknown parameter [/zz]\n\nROLLCARD v2.1 - "));
+  EXPECT_TRUE(result.output.ends_with("  /xt -- Exclude teachers information\n\n"));
+  result = Run({"/?", "/zz"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.output.starts_with("\nROLLCARD v2.1 - "));
+  EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
+  EXPECT_FALSE(dir.Exists("ROLLCRDF.TXT"));
+}
+
+TEST_F(EndToEndTest, MissingMembershipFileEndsTheRunWithItsErrorNumber) {
+  dir.Write("UNITNAME.TXT", "1\tOne\n2\tTwo\n");
+  test::RunResult result = Run();
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, "  2 units read\nError opening file MEMOUT.DAT (2).\n");
+  EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
+}
+
+TEST_F(EndToEndTest, MembershipFileThatIsADirectoryOrUnreadable) {
+  ASSERT_EQ(mkdir(dir.File("MEMOUT.DAT").c_str(), 0755), 0);
+  test::RunResult result = Run();
+  EXPECT_EQ(result.status, 21);
+  EXPECT_EQ(result.output, "Error opening file MEMOUT.DAT (21).\n");
+  ASSERT_EQ(rmdir(dir.File("MEMOUT.DAT").c_str()), 0);
+
+  // This process's own memory opens but cannot be read at offset 0.
+  ASSERT_EQ(symlink("/proc/self/mem", dir.File("MEMOUT.DAT").c_str()), 0);
+  result = Run();
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.output, "Error reading file MEMOUT.DAT (5).\n");
+  EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
+}
+
+TEST_F(EndToEndTest, ReportThatCannotBeOpenedOrWrittenEndsTheRunWithItsErrorNumber) {
+  dir.Write("MEMOUT.DAT", DosLines({MemberLine(Member{.name = "Full, Flo"})}));
+  ASSERT_EQ(mkdir(dir.File("ROLLCARD.CSV").c_str(), 0755), 0);
+  test::RunResult result = Run({"/xc", "/xt"});
+  EXPECT_EQ(result.status, 21);
+  EXPECT_EQ(result.output, Members(1, 1, 0) + "Error opening file ROLLCARD.CSV (21).\n");
+  ASSERT_EQ(rmdir(dir.File("ROLLCARD.CSV").c_str()), 0);
+
+  ASSERT_EQ(symlink("/dev/full", dir.File("ROLLCARD.CSV").c_str()), 0);
+  result = Run({"/xc", "/xt"});
+  EXPECT_EQ(result.status, 28);
+  EXPECT_EQ(result.output, Members(1, 1, 0) +
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
+                               Spinner(1, 1) + "Error writing file ROLLCARD.CSV (28).\n");
+}
+
+}  // namespace
+}  // namespace rollcard

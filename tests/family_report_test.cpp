@@ -1,0 +1,72 @@
+#include "report/family_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixtures.h"
+
+namespace rollcard {
+namespace {
+
+using test::Person;
+
+std::string Block(const FAMILY& family) {
+  std::string out;
+  WriteFamilyBlock(family, out);
+  return out;
+}
+
+std::string Line(const PERSON& person, bool head) {
+  std::string out;
+  WriteFamilyLine(person, head, "Smith", out);
+  return out;
+}
+
+TEST(FamilyReportTest, WorkedExampleBlock) {
+  EXPECT_EQ(Block(test::SmithHousehold()),
+            "Smith<Center>12 Elm St<Right>555-0100\n"
+            "\tJohn\tM\t5 Mar\n"
+            "\tJane (Doe)\tF\t17 Jul\n"
+            "\t\tBilly\tM\t2 Feb 1990\t9\n"
+            "\n");
+}
+
+TEST(FamilyReportTest, HeadlessHouseholdLeavesNoTrace) {
+  FAMILY family = test::SmithHousehold();
+  family.heads.clear();
+  EXPECT_EQ(Block(family), "");
+}
+
+TEST(FamilyReportTest, PositionTwoOnlyHouseholdAndThirdHead) {
+  FAMILY family;
+  family.heads = {Person(2, "Ruth", "Dunmore", "F", {}), Person(2, "Extra", "Dunmore", "F", {}),
+                  Person(2, "Third", "", "M", {})};
+  EXPECT_EQ(Block(family), "<Center><Right>\n\tRuth (Dunmore)\tF\n\tExtra (Dunmore)\tF\n\n");
+}
+
+TEST(FamilyReportTest, BirthDataDependsOnHeadAndAge) {
+  struct Case {
+    bool head;
+    test::Birth birth;
+    std::string expected;
+  } cases[] = {
+      {true, {1989, 1, 2, 10}, "\tKid\tM\t2 Jan\n"},
+      {false, {1978, 6, 16, 21}, "\t\tKid\tM\t16 Jun\n"},
+      {false, {1979, 6, 16, 20}, "\t\tKid\tM\t16 Jun 1979\t20\n"},
+      {false, {1999, 1, 2, 0}, "\t\tKid\tM\t2 Jan 1999\n"},
+      {false, {2001, 1, 2, -2}, "\t\tKid\tM\t2 Jan 2001\n"},
+      {false, {1990, 0, 7, 9}, "\t\tKid\tM\t7  1990\t9\n"},
+      {true, {1990, 0, 7, 9}, "\tKid\tM\t7 \n"},
+      {false, {1990, 13, 7, 9}, "\t\tKid\tM\t7 XXX 1990\t9\n"},
+      {false, {1990, 5, 0, 9}, "\t\tKid\tM\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Line(Person(3, "Kid", "Smith", "M", c.birth), c.head), c.expected) << c.expected;
+  }
+  EXPECT_EQ(Line(Person(3, "Kid", "SMITH", "", {}), false), "\t\tKid\t\n");
+  EXPECT_EQ(Line(Person(3, "Kid", "Smyth", "M", {}), false), "\t\tKid (Smyth)\tM\n");
+}
+
+}  // namespace
+}  // namespace rollcard

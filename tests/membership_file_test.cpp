@@ -1,0 +1,163 @@
+#include "input/membership_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace rollcard {
+namespace {
+
+using test::Member;
+using test::MemberLine;
+
+const Date kToday{1999, 6, 15};
+
+TEST(MembershipFileTest, FirstLineLengthDecidesTheType) {
+  EXPECT_EQ(FileTypeOf(0), 1);
+  EXPECT_EQ(FileTypeOf(399), 1);
+  EXPECT_EQ(FileTypeOf(400), 3);
+  EXPECT_EQ(FileTypeOf(450), 3);
+  EXPECT_EQ(FileTypeOf(451), 2);
+  EXPECT_EQ(FileTypeOf(599), 2);
+}
+
+TEST(MembershipFileTest, TypeOneAndTwoRecordsMoveToTypeThreeColumns) {
+  const Member m{.name = "Tester, Ada",
+                 .sex = "F",
+                 .status = "E",
+                 .married = "Y",
+                 .spouseIsMember = "N",
+                 .sealedToSpouse = "Y",
+                 .sealedToPriorSpouse = "N",
+                 .phone = "555-0199",
+                 .unit = "4321"};
+  std::string expected = MemberLine(m);
+  std::string type1 = test::MemberLineType1(m) + "tail beyond 388";
+  EXPECT_EQ(NormaliseRecord(type1, 1), expected);
+  EXPECT_EQ(NormaliseRecord(type1, 2), expected);
+  EXPECT_EQ(NormaliseRecord(expected + "more", 3), expected);
+  // Columns past the end of a short line are blank.
+  EXPECT_EQ(NormaliseRecord("abc", 1), "abc" + std::string(397, ' '));
+}
+
+TEST(MembershipFileTest, NameSplitsIntoSurnameAndGivenName) {
+  struct Case {
+    std::string name, surname, givenName;
+  } cases[] = {
+      {"Smith, John", "Smith", "John"},
+      {"Smith,John", "Smith", "John"},
+      {"Smith ,  \tJohn Paul", "Smith", "John Paul"},
+      {"John Smith", "John", "John Smith"},
+      {"Brown", "Brown", "Brown"},
+      {"De Vries, Anna", "De Vries", "Anna"},
+      {", Anna", "", "Anna"},
+      {"Smith,", "Smith", ""},
+      {"Smith, John, Jr", "Smith", "John, Jr"},
+      {"", "", ""},
+      {"Abcdefghijklmnopqrstuvwxyzabcdefghijklmn", "Abcdefghijklmnopqrstuvwxyzabcdefghijklmn",
+       "Abcdefghijklmnopqrstuvwxyzabcdefghijklmn"},  // 40 characters, stored whole
+  };
+  for (const Case& c : cases) {
+    Member m;
+    m.name = c.name;
+    PERSON person = DecodePerson(MemberLine(m), kToday);
+    EXPECT_EQ(person.surname, c.surname) << c.name;
+    EXPECT_EQ(person.givenName, c.givenName) << c.name;
+  }
+}
+
+TEST(MembershipFileTest, AgeCountsWholeYearsOnTheRunDate) {
+  struct Case {
+    std::string birthDate;
+    Date today;
+    int year, month, day, age;
+  } cases[] = {
+      {"19700615", {1999, 6, 14}, 1970, 6, 15, 28},
+      {"19700615", {1999, 6, 15}, 1970, 6, 15, 29},
+      {"19700615", {1999, 5, 1}, 1970, 6, 15, 28},
+      {"19700615", {1999, 7, 1}, 1970, 6, 15, 29},
+      {"19990620", {1999, 6, 15}, 1999, 6, 20, -1},  // born after the run date
+      {"19700600", {1999, 6, 15}, 1970, 6, 0, 29},   // day 00: no birth data is printed
+      {"", {1999, 6, 15}, 0, 0, 0, 1999},
+      {"1970", {1999, 6, 15}, 1970, 0, 0, 29},
+      {"19701315", {1999, 12, 31}, 1970, 13, 15, 28},
+  };
+  for (const Case& c : cases) {
+    Member m;
+    m.birthDate = c.birthDate;
+    PERSON person = DecodePerson(MemberLine(m), c.today);
+    EXPECT_EQ(person.birthDate, c.birthDate);
+    EXPECT_EQ(person.birthYear, c.year) << c.birthDate;
+    EXPECT_EQ(person.birthMonth, c.month) << c.birthDate;
+    EXPECT_EQ(person.birthDay, c.day) << c.birthDate;
+    EXPECT_EQ(person.age, c.age) << c.birthDate;
+  }
+}
+
+TEST(MembershipFileTest, BlankLineIsAMemberOfHouseholdZero) {
+  STAKE stake;
+  AddMember(stake, NormaliseRecord("", 3), kToday);
+  ASSERT_EQ(stake.families().size(), 1u);
+  const FAMILY& family = stake.families()[0];
+  EXPECT_EQ(family.familyId, 0);
+  EXPECT_EQ(family.unitNumber, 0);
+  EXPECT_EQ(family.unitName, "");
+  ASSERT_EQ(family.others.size(), 1u);
+  EXPECT_EQ(family.others[0].position, 0);
+  EXPECT_EQ(family.others[0].memberId, 0);
+  EXPECT_EQ(stake.memberCount, 1);
+}
+
+TEST(MembershipFileTest, HouseholdTakesItsFieldsFromTheLatestPositionOneMember) {
+  STAKE stake;
+  Member child;
+  child.position = "03";
+  child.name = "Child, Kit";
+  child.address = "child address";
+  AddMember(stake, MemberLine(child), kToday);
+  EXPECT_EQ(stake.families()[0].surname, "");
+  EXPECT_EQ(stake.families()[0].address, "");
+
+  for (const char* surname : {"Early", "Late"}) {
+    Member head;
+    head.name = std::string(surname) + ", Pat";
+    head.address = std::string(surname) + " Street";
+    head.city = "Town";
+    head.zip = "12345";
+    head.phone = "555-0101";
+    AddMember(stake, MemberLine(head), kToday);
+  }
+  ASSERT_EQ(stake.families().size(), 1u);
+  const FAMILY& family = stake.families()[0];
+  EXPECT_EQ(family.surname, "Late");
+  EXPECT_EQ(family.address, "Late Street");
+  EXPECT_EQ(family.city, "Town");
+  EXPECT_EQ(family.zip, "12345");
+  EXPECT_EQ(family.phone, "555-0101");
+  EXPECT_EQ(family.heads.size(), 2u);
+  EXPECT_EQ(family.others.size(), 1u);
+}
+
+TEST(MembershipFileTest, UnitNumberKeysTheHouseholdAndNamesIt) {
+  STAKE stake;
+  stake.AddUnit({12, "Twelfth Ward"});
+  stake.AddUnit({13, ""});
+  for (const char* unit : {"0012", "12", "13", "  77x", "0012"}) {
+    Member m;
+    m.unit = unit;
+    AddMember(stake, MemberLine(m), kToday);
+  }
+  ASSERT_EQ(stake.families().size(), 3u);
+  EXPECT_EQ(stake.families()[0].unitName, "Twelfth Ward");  // "0012" and "12" are one unit
+  EXPECT_EQ(stake.families()[0].heads.size(), 3u);
+  EXPECT_EQ(stake.families()[1].unitName, "");         // an empty name is a name
+  EXPECT_EQ(stake.families()[2].unitName, "  77x");    // no entry: the field's own text
+  EXPECT_EQ(stake.families()[2].unitNumber, 77);
+  EXPECT_EQ(stake.familyCount, 3);
+  EXPECT_EQ(stake.memberCount, 5);
+}
+
+}  // namespace
+}  // namespace rollcard

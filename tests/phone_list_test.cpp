@@ -1,0 +1,38 @@
+#include "report/phone_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixtures.h"
+
+namespace rollcard {
+namespace {
+
+std::string Line(const FAMILY& family) {
+  std::string out;
+  WritePhoneLine(family, out);
+  return out;
+}
+
+TEST(PhoneListTest, PhoneSurnameAndUpToTwoHeads) {
+  FAMILY family = test::SmithHousehold();
+  EXPECT_EQ(Line(family), "555-0100\tSmith, John & Jane\n");
+  family.heads.push_back(test::Person(2, "Third", "Smith", "F", {}));
+  EXPECT_EQ(Line(family), "555-0100\tSmith, John & Jane\n");
+  family.heads.resize(1);
+  EXPECT_EQ(Line(family), "555-0100\tSmith, John\n");
+  family.phone.clear();
+  EXPECT_EQ(Line(family), "\tSmith, John\n");
+  family.heads.clear();
+  EXPECT_EQ(Line(family), "");
+}
+
+TEST(PhoneListTest, PositionTwoOnlyHousehold) {
+  FAMILY family;
+  family.heads.push_back(test::Person(2, "Ruth", "Dunmore", "F", {}));
+  EXPECT_EQ(Line(family), "\t, Ruth\n");
+}
+
+}  // namespace
+}  // namespace rollcard

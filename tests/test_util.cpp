@@ -1,0 +1,136 @@
+#include "test_util.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace rollcard::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "rollcard-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may have taken write or read rights away; give them back so that the folder can go.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(std::string_view name, std::string_view bytes) const { WriteFile(File(name), bytes); }
+std::string TempDir::Read(std::string_view name) const { return ReadFile(File(name)); }
+bool TempDir::Exists(std::string_view name) const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(File(name), ignored));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string FixedLine(std::size_t width, const Columns& columns) {
+  std::string line(width, ' ');
+  for (const auto& [offset, text] : columns) {
+    if (line.size() < offset + text.size()) line.resize(offset + text.size(), ' ');
+    line.replace(offset, text.size(), text);
+  }
+  return line;
+}
+
+namespace {
+
+Columns MemberColumns(const Member& m, std::size_t flagsAt, std::size_t phoneAt, std::size_t unitAt) {
+  return {{13, m.household},         {18, m.position},     {20, m.name},       {140, m.memberId},
+          {145, m.address},          {185, m.city},        {305, m.zip},       {318, m.birthDate},
+          {flagsAt, m.sex},          {flagsAt + 1, m.status}, {flagsAt + 2, m.married},
+          {flagsAt + 4, m.spouseIsMember}, {flagsAt + 5, m.sealedToSpouse},
+          {flagsAt + 6, m.sealedToPriorSpouse}, {phoneAt, m.phone}, {unitAt, m.unit}};
+}
+
+}  // namespace
+
+std::string MemberLine(const Member& member) { return FixedLine(400, MemberColumns(member, 342, 350, 384)); }
+std::string MemberLineType1(const Member& member) { return FixedLine(388, MemberColumns(member, 334, 342, 372)); }
+
+std::string CallingLine(std::string_view memberId, std::string_view org, std::string_view title,
+                        std::string_view date) {
+  return FixedLine(119, {{30, std::string(org)}, {37, std::string(title)}, {69, std::string(memberId)},
+                         {115, std::string(date)}});
+}
+
+std::string TeachersLine(char kind, std::string_view teacher1, std::string_view teacher2, std::string_view household,
+                         std::string_view position) {
+  return FixedLine(376, {{0, std::string(1, kind)}, {48, std::string(teacher1)}, {89, std::string(teacher2)},
+                         {369, std::string(household)}, {374, std::string(position)}});
+}
+
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    std::string program = ROLLCARD_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  RunResult result;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string Spinner(int first, int count) {
+  static constexpr char kSteps[] = {'|', '/', '-', '\\'};
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    bytes.push_back(kSteps[(first + i) % 4]);
+    bytes.push_back('\b');
+  }
+  return bytes;
+}
+
+int AgeOn(const Date& today, int year, int month, int day) {
+  int age = today.year - year;
+  if (today.month < month || (today.month == month && today.day < day)) --age;
+  return age;
+}
+
+}  // namespace rollcard::test

@@ -1,0 +1,90 @@
+// Helpers shared by the tests: temporary folders, whole-file I/O, fixed-width record builders and running the
+// built binary. Everything here is invented test data.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/date.h"
+
+namespace rollcard::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+  void Write(std::string_view name, std::string_view bytes) const;
+  std::string Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, std::string_view bytes);
+
+// Columns of a record: offset to text, written at that offset over blanks.
+using Columns = std::map<std::size_t, std::string>;
+
+// A line of `width` blanks with `columns` written in, no line end.
+std::string FixedLine(std::size_t width, const Columns& columns);
+
+// The fields of one membership record, by name, in the type 3 layout.
+struct Member {
+  std::string household = "00001";
+  std::string position = "01";
+  std::string name{};
+  std::string memberId{};
+  std::string address{};
+  std::string city{};
+  std::string zip{};
+  std::string birthDate{};
+  std::string sex{};
+  std::string status{};
+  std::string married{};
+  std::string spouseIsMember{};
+  std::string sealedToSpouse{};
+  std::string sealedToPriorSpouse{};
+  std::string phone{};
+  std::string unit = "1000";
+};
+
+// A 400-column type 3 line (no line end).
+std::string MemberLine(const Member& member);
+// The same member as a 388-column line of types 1 and 2 (no line end).
+std::string MemberLineType1(const Member& member);
+
+// A calling line: member number, organisation, title, date YYMM.
+std::string CallingLine(std::string_view memberId, std::string_view org, std::string_view title,
+                        std::string_view date);
+// A teaching line: kind, the two teachers, household number and position.
+std::string TeachersLine(char kind, std::string_view teacher1, std::string_view teacher2, std::string_view household,
+                         std::string_view position);
+
+// Each line followed by CR LF, as the exporting system writes them.
+std::string DosLines(const std::vector<std::string>& lines);
+
+struct RunResult {
+  std::string output;  // standard output, byte for byte
+  int status = -1;     // exit status
+};
+
+// Runs the built rollcard binary in `dir` with `args`; standard output is a pipe.
+RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args);
+
+// The spinner bytes of `count` steps starting at step `first` (0 is "|").
+std::string Spinner(int first, int count);
+
+// Age on `today` of someone born on year-month-day, by the program's rule.
+int AgeOn(const Date& today, int year, int month, int day);
+
+}  // namespace rollcard::test
