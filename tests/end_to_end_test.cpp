@@ -1,5 +1,6 @@
 // Runs the built binary in a fresh folder and compares standard output, exit status and the report bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
