@@ -14,6 +14,12 @@ using test::MemberLine;
 
 const Date kToday{1999, 6, 15};
 
+std::string Normalised(std::string_view line, int fileType) {
+  std::string record = "left over from an earlier line";
+  NormaliseRecord(line, fileType, record);
+  return record;
+}
+
 TEST(MembershipFileTest, FirstLineLengthDecidesTheType) {
   EXPECT_EQ(FileTypeOf(0), 1);
   EXPECT_EQ(FileTypeOf(399), 1);
@@ -35,11 +41,11 @@ TEST(MembershipFileTest, TypeOneAndTwoRecordsMoveToTypeThreeColumns) {
                  .unit = "4321"};
   std::string expected = MemberLine(m);
   std::string type1 = test::MemberLineType1(m) + "tail beyond 388";
-  EXPECT_EQ(NormaliseRecord(type1, 1), expected);
-  EXPECT_EQ(NormaliseRecord(type1, 2), expected);
-  EXPECT_EQ(NormaliseRecord(expected + "more", 3), expected);
+  EXPECT_EQ(Normalised(type1, 1), expected);
+  EXPECT_EQ(Normalised(type1, 2), expected);
+  EXPECT_EQ(Normalised(expected + "more", 3), expected);
   // Columns past the end of a short line are blank.
-  EXPECT_EQ(NormaliseRecord("abc", 1), "abc" + std::string(397, ' '));
+  EXPECT_EQ(Normalised("abc", 1), "abc" + std::string(397, ' '));
 }
 
 TEST(MembershipFileTest, NameSplitsIntoSurnameAndGivenName) {
@@ -98,7 +104,7 @@ TEST(MembershipFileTest, AgeCountsWholeYearsOnTheRunDate) {
 
 TEST(MembershipFileTest, BlankLineIsAMemberOfHouseholdZero) {
   STAKE stake;
-  AddMember(stake, NormaliseRecord("", 3), kToday);
+  AddMember(stake, Normalised("", 3), kToday);
   ASSERT_EQ(stake.families().size(), 1u);
   const FAMILY& family = stake.families()[0];
   EXPECT_EQ(family.familyId, 0);

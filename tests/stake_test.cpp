@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "model/member_index.h"
+#include "model/surname.h"
 
 namespace rollcard {
 namespace {
@@ -105,6 +107,23 @@ TEST(StakeTest, SortIsStableAndFoldsCase) {
   std::vector<std::int32_t> order;
   for (const FAMILY& family : stake.families()) order.push_back(family.familyId);
   EXPECT_EQ(order, (std::vector<std::int32_t>{4, 5, 2, 8, 7, 1, 3, 6}));
+}
+
+TEST(StakeTest, SortAgreesWithAStableSortByTheSurnameComparison) {
+  std::mt19937 random(11);
+  const std::string alphabet = std::string("aAbB'[z ") + '\0' + "\xE9\xC9";
+  STAKE stake;
+  std::vector<std::pair<std::string, std::int32_t>> expected;
+  for (std::int32_t id = 0; id < 2000; ++id) {
+    std::string surname = (random() % 2) ? "Commonprefix" : "";
+    for (std::size_t n = random() % 4; n > 0; --n) surname += alphabet[random() % alphabet.size()];
+    stake.AddFamily(Household(id, 0, surname));
+    expected.emplace_back(surname, id);
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return CompareSurnames(a.first, b.first) < 0; });
+  stake.SortFamilies();
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(stake.families()[i].familyId, expected[i].second) << i;
 }
 
 // The index must give what asking each household in list order would give, whatever the data.

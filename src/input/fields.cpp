@@ -1,9 +1,17 @@
 #include "input/fields.h"
 
+#include <cstring>
+
 namespace rollcard {
 
 std::string_view TrimRight(std::string_view text) {
   std::size_t end = text.size();
+  // Wide fields are mostly trailing blanks: step over them eight at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  for (std::uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kBlanks) break;
+  }
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
   return text.substr(0, end);
 }
@@ -24,9 +32,12 @@ std::int32_t ParseInt(std::string_view text) {
 
 std::string_view FieldText(std::string_view line, std::size_t offset, std::size_t width) {
   if (offset >= line.size()) return {};
-  std::string_view field = line.substr(offset, width);
-  field = field.substr(0, field.find('\0'));
-  return TrimRight(field);
+  // Trimming first is the same as cutting at a NUL first, as trailing blanks hold no NUL; it leaves less to scan.
+  std::string_view text = TrimRight(line.substr(offset, width));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\0') return TrimRight(text.substr(0, i));
+  }
+  return text;
 }
 
 std::int32_t FieldInt(std::string_view line, std::size_t offset, std::size_t width) {

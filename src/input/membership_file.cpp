@@ -14,8 +14,8 @@ int FileTypeOf(std::size_t firstLineLength) {
   return 2;
 }
 
-std::string NormaliseRecord(std::string_view line, int fileType) {
-  std::string record(kRecordWidth, ' ');
+void NormaliseRecord(std::string_view line, int fileType, std::string& record) {
+  record.assign(kRecordWidth, ' ');
   auto copy = [&](std::size_t from, std::size_t width, std::size_t to) {
     if (from >= line.size()) return;
     std::string_view piece = line.substr(from, width);
@@ -29,7 +29,6 @@ std::string NormaliseRecord(std::string_view line, int fileType) {
     copy(334, 32, 342);
     copy(366, 22, 378);
   }
-  return record;
 }
 
 namespace {
@@ -82,7 +81,7 @@ PERSON DecodePerson(std::string_view record, const Date& today) {
   return person;
 }
 
-void AttachMember(FAMILY& family, PERSON person, std::string_view record) {
+void AttachMember(FAMILY& family, PERSON&& person, std::string_view record) {
   if (person.position == 1) {
     // A later position-1 member replaces what an earlier one set.
     family.surname = person.surname;
@@ -120,6 +119,7 @@ STAKE LoadStake(const std::string& path, Console& console, const Date& today) {
   ReadUnitNames(stake, console);
   TextReader reader(path);
   std::string line;
+  std::string record;
   while (reader.ReadLine(line, kMembershipLineMax)) {
     bool complete = line.back() == '\n';
     if (stake.fileType == 0) {
@@ -129,7 +129,8 @@ STAKE LoadStake(const std::string& path, Console& console, const Date& today) {
     if (!complete && line.size() == kMembershipLineMax) reader.SkipRestOfLine();
     if (complete) line.pop_back();
     console.ShowProgress();
-    AddMember(stake, NormaliseRecord(line, stake.fileType), today);
+    NormaliseRecord(line, stake.fileType, record);
+    AddMember(stake, record, today);
   }
   stake.OrderMembers();
   console.Write("done.\n  " + std::to_string(stake.familyCount) + " families\n  " +

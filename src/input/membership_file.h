@@ -21,8 +21,9 @@ inline constexpr std::size_t kRecordWidth = 400;
 // type 3, above 450 type 2.
 int FileTypeOf(std::size_t firstLineLength);
 
-// `line` (without its LF) in the type 3 layout, exactly kRecordWidth columns, blank past the line's end.
-std::string NormaliseRecord(std::string_view line, int fileType);
+// Puts `line` (without its LF) into `record` in the type 3 layout: exactly kRecordWidth columns, blank past
+// the line's end.
+void NormaliseRecord(std::string_view line, int fileType, std::string& record);
 
 // One member from a type 3 record; `today` gives the age.
 PERSON DecodePerson(std::string_view record, const Date& today);
@@ -33,7 +34,7 @@ void AddMember(STAKE& stake, std::string_view record, const Date& today);
 
 // Puts `person` into the household's heads (position 1 or 2) or others; a position-1 member also gives the
 // household its surname, address, city, postal code and phone.
-void AttachMember(FAMILY& family, PERSON person, std::string_view record);
+void AttachMember(FAMILY& family, PERSON&& person, std::string_view record);
 
 // The whole data set: the unit names, then every member of the membership file at `path`, with progress and
 // counts on `console`. Throws FileError when the membership file cannot be opened or read.

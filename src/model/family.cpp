@@ -17,7 +17,7 @@ PERSON* FindInOrdered(std::vector<PERSON>& list, std::int32_t position) {
 
 }  // namespace
 
-void FAMILY::InsertByPosition(std::vector<PERSON>& list, PERSON person) {
+void FAMILY::InsertByPosition(std::vector<PERSON>& list, PERSON&& person) {
   if (!list.empty() && person.position < list.back().position) ordered_ = false;
   list.push_back(std::move(person));
 }

@@ -25,7 +25,7 @@ struct FAMILY {
   // Adds a member to `list` (heads or others), behind every member of lower or equal position. Appending is
   // O(1); a member that arrives out of order is put in place by OrderByPosition, so that a household of any
   // size and order costs O(n log n) in all.
-  void InsertByPosition(std::vector<PERSON>& list, PERSON person);
+  void InsertByPosition(std::vector<PERSON>& list, PERSON&& person);
 
   // Completes the position order of both lists. Must run after the last InsertByPosition and before any
   // lookup or report reads the lists.

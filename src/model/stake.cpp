@@ -1,7 +1,6 @@
 #include "model/stake.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "model/surname.h"
 
@@ -54,15 +53,21 @@ void STAKE::OrderMembers() {
 }
 
 void STAKE::SortFamilies() {
-  // Sort positions rather than households, then move each household once.
-  std::vector<std::size_t> order(families_.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-    return CompareSurnames(families_[a].surname, families_[b].surname) < 0;
+  // Sort small keys rather than households, then move each household once. A key holds the first eight
+  // folded bytes of the surname, so that most comparisons never touch the households.
+  struct Key {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+  std::vector<Key> keys(families_.size());
+  for (std::size_t i = 0; i < families_.size(); ++i) keys[i] = {SurnamePrefix(families_[i].surname), i};
+  std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return CompareSurnames(families_[a.index].surname, families_[b.index].surname) < 0;
   });
   std::vector<FAMILY> sorted;
   sorted.reserve(families_.size());
-  for (std::size_t index : order) sorted.push_back(std::move(families_[index]));
+  for (const Key& key : keys) sorted.push_back(std::move(families_[key.index]));
   families_ = std::move(sorted);
 
   byFamilyAndUnit_.clear();

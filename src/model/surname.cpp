@@ -24,4 +24,12 @@ int CompareSurnames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::uint64_t SurnamePrefix(std::string_view surname) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < surname.size() ? Fold(surname[i]) : 0u);
+  }
+  return prefix;
+}
+
 }  // namespace rollcard

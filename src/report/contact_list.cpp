@@ -11,11 +11,14 @@ namespace {
 
 // Text inside a quoted value: a double quote is doubled so that importers read the record whole.
 void AppendText(std::string& out, std::string_view text) {
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
-    out.append(text.substr(0, quote + 1));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    out.append(text, start, i + 1 - start);
     out.push_back('"');
+    start = i + 1;
   }
-  out.append(text);
+  out.append(text, start);
 }
 
 // ", \"value\"": the separator and one quoted column.
