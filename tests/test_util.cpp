@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,21 @@ std::string TempDir::Read(std::string_view name) const { return ReadFile(File(na
 bool TempDir::Exists(std::string_view name) const {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(File(name), ignored));
+}
+
+ScopedCwd::ScopedCwd(const std::string& dir) : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(dir);
+}
+
+ScopedCwd::~ScopedCwd() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
+void CopyExamples(const TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(ROLLCARD_EXAMPLES)) {
+    std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -86,7 +102,7 @@ std::string DosLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args) {
+RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args, int uid) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -95,6 +111,10 @@ RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args
     dup2(pipeFds[1], STDOUT_FILENO);
     close(pipeFds[0]);
     close(pipeFds[1]);
+    if (uid != -1 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                      setuid(static_cast<uid_t>(uid)) != 0)) {
+      _exit(126);
+    }
     if (chdir(dir.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
     std::string program = ROLLCARD_BINARY;

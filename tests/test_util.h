@@ -29,6 +29,21 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `dir` the current folder for the object's life, for in-process runs that use the fixed file names.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::string& dir);
+  ~ScopedCwd();
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Copies every file of the sample ward in examples/ into `dir`.
+void CopyExamples(const TempDir& dir);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 
@@ -78,8 +93,9 @@ struct RunResult {
   int status = -1;     // exit status
 };
 
-// Runs the built rollcard binary in `dir` with `args`; standard output is a pipe.
-RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args);
+// Runs the built rollcard binary in `dir` with `args`; standard output is a pipe. A `uid` other than -1 runs
+// it as that user (the caller must be root).
+RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args, int uid = -1);
 
 // The spinner bytes of `count` steps starting at step `first` (0 is "|").
 std::string Spinner(int first, int count);

@@ -19,8 +19,13 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 TextReader::TextReader(std::string path) : path_(std::move(path)) {
+  // The buffer comes first: a failed allocation after the open would leak the descriptor.
+  buffer_.resize(kBufferSize);
   fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw FileError(FileError::Op::Open, path_, errno);
+  if (fd_ < 0) {
+    int code = errno;  // before the path is copied into the error, which may allocate
+    throw FileError(FileError::Op::Open, path_, code);
+  }
   // Opening a directory for reading succeeds on this system; the read would fail later. Refuse it here,
   // as any other file that cannot be opened.
   struct stat info {};
@@ -30,7 +35,6 @@ TextReader::TextReader(std::string path) : path_(std::move(path)) {
     fd_ = -1;
     throw FileError(FileError::Op::Open, path_, code);
   }
-  buffer_.resize(kBufferSize);
 }
 
 TextReader::~TextReader() {
@@ -43,7 +47,10 @@ bool TextReader::Refill() {
   do {
     got = ::read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) throw FileError(FileError::Op::Read, path_, errno);
+  if (got < 0) {
+    int code = errno;
+    throw FileError(FileError::Op::Read, path_, code);
+  }
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
   if (got == 0) {

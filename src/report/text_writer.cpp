@@ -16,10 +16,14 @@ WriteCalls& ReportWriteCalls() {
 }
 
 TextWriter::TextWriter(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw FileError(FileError::Op::Open, path_, errno);
-  // Twice the configured size, so that a chunk translated to CR LF always fits behind a flush.
+  // Twice the configured size, so that a chunk translated to CR LF always fits behind a flush. The buffer
+  // comes first: a failed allocation after the open would leak the descriptor.
   buffer_.resize(std::max<std::size_t>(ReportWriteCalls().bufferSize, 2) * 2);
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    int code = errno;  // before the path is copied into the error, which may allocate
+    throw FileError(FileError::Op::Open, path_, code);
+  }
 }
 
 TextWriter::~TextWriter() {

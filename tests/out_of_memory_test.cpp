@@ -1,0 +1,110 @@
+// Memory exhaustion at every allocation of a small real run: this binary replaces the global allocation
+// functions with a countdown that fails the n-th allocation. Each run must either finish with the normal
+// output or print "Out of memory." and return 12, with everything before it as in the normal run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/run.h"
+#include "test_util.h"
+
+namespace {
+
+// -1: no limit. Otherwise the number of allocations that still succeed.
+long allocationsLeft = -1;
+long allocationsMade = 0;
+
+void* Allocate(std::size_t size, bool mayThrow) {
+  if (allocationsLeft == 0) {
+    if (mayThrow) throw std::bad_alloc();
+    return nullptr;
+  }
+  if (allocationsLeft > 0) --allocationsLeft;
+  ++allocationsMade;
+  void* p = std::malloc(size ? size : 1);
+  if (!p && mayThrow) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, true); }
+void* operator new[](std::size_t size) { return Allocate(size, true); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, false); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, false); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace rollcard {
+namespace {
+
+// Console output into memory reserved up front, so that capturing it never allocates.
+class FixedConsole : public Console {
+ public:
+  FixedConsole() { text_.reserve(1 << 20); }
+  void Write(std::string_view text) override {
+    if (text_.size() + text.size() <= text_.capacity()) text_.append(text);
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+struct Outcome {
+  std::string output;
+  int status;
+};
+
+Outcome RunWithLimit(const std::string& dir, const std::vector<std::string>& args, long limit) {
+  test::ScopedCwd cwd(dir);
+  FixedConsole console;
+  allocationsMade = 0;
+  allocationsLeft = limit;
+  int status = Run(args, console, Date{2026, 12, 22});
+  allocationsLeft = -1;
+  return {console.text(), status};
+}
+
+class OutOfMemoryTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
+  test::TempDir dir;
+  test::CopyExamples(dir);
+  const Outcome normal = RunWithLimit(dir.path(), GetParam(), -1);
+  const long allocations = allocationsMade;
+  ASSERT_EQ(normal.status, 0);
+  ASSERT_GT(allocations, 100);
+  long failures = 0;
+  for (long n = 0; n < allocations; ++n) {
+    const Outcome outcome = RunWithLimit(dir.path(), GetParam(), n);
+    if (outcome.status == 0) {
+      EXPECT_EQ(outcome.output, normal.output) << "allocation " << n;
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(outcome.status, 12) << "allocation " << n;
+    const std::string tail = "Out of memory.\n";
+    ASSERT_TRUE(outcome.output.ends_with(tail)) << "allocation " << n << ": " << outcome.output;
+    const std::string before = outcome.output.substr(0, outcome.output.size() - tail.size());
+    EXPECT_EQ(normal.output.substr(0, before.size()), before) << "allocation " << n;
+    EXPECT_NE(before.size(), normal.output.size()) << "allocation " << n << " claimed success";
+  }
+  EXPECT_GT(failures, allocations / 2);
+  std::printf("%ld allocations, %ld of them ending the run\n", allocations, failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllReports, OutOfMemoryTest,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"/!"},
+                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"}));
+
+}  // namespace
+}  // namespace rollcard
