@@ -25,8 +25,8 @@ class Generator {
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
   std::string Name() {
-    static const char* const kSyllables[] = {"ba", "ker", "lin", "do", "ra", "vel", "mon", "ta", "shi", "gor",
-                                             "al", "den", "fi", "wen", "ro", "sa", "th", "quo", "mer", "el"};
+    static const char* const kSyllables[] = {"ba", "ker", "lin", "do",  "ra", "vel", "mon", "ta",  "shi", "gor",
+                                             "al", "den", "fi",  "wen", "ro", "sa",  "th",  "quo", "mer", "el"};
     std::string name;
     int syllables = Uniform(2, 4);
     for (int i = 0; i < syllables; ++i) name += kSyllables[Uniform(0, 19)];

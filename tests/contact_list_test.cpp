@@ -1,8 +1,8 @@
 #include "report/contact_list.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "report_fixtures.h"
 
@@ -82,8 +82,9 @@ TEST(ContactListTest, MaritalColumnsComeFromThePositionOneMember) {
             "\"\", \"First & Second\", \"\", \"\", \"\", \"\", \"\", \"N\", \"Y\", \"Y\", \"Y\",\"First (Kay), F, \n"
             "Second (kay), M, \n\", \"1\"\n");
   family.heads.resize(1);
-  EXPECT_EQ(Row(family, true),
-            "\"\", \"First\", \"\", \"\", \"\", \"\", \"\", \"Y\", \"N\", \"N\", \"N\",\"First (Kay), F, \n\", \"1\"\n");
+  EXPECT_EQ(
+      Row(family, true),
+      "\"\", \"First\", \"\", \"\", \"\", \"\", \"\", \"Y\", \"N\", \"N\", \"N\",\"First (Kay), F, \n\", \"1\"\n");
 }
 
 TEST(ContactListTest, BirthDataDependsOnHeadAgeAndSensitivity) {
@@ -96,13 +97,13 @@ TEST(ContactListTest, BirthDataDependsOnHeadAgeAndSensitivity) {
       {false, {1979, 6, 16, 20}, false, "Kid, M, 16Jun1979, 20\n"},
       {false, {1978, 6, 16, 21}, false, "Kid, M, 16Jun\n"},
       {true, {1991, 1, 2, 8}, false, "Kid, M, 02Jan\n"},
-      {false, {1999, 1, 2, 0}, false, "Kid, M, 02Jan1999\n"},        // age 0: no age
-      {false, {2001, 1, 2, -2}, false, "Kid, M, 02Jan2001\n"},       // born after the run
+      {false, {1999, 1, 2, 0}, false, "Kid, M, 02Jan1999\n"},   // age 0: no age
+      {false, {2001, 1, 2, -2}, false, "Kid, M, 02Jan2001\n"},  // born after the run
       {false, {1999, 1, 2, 0}, true, "Kid, M, 02Jan1999, S\n"},
       {true, {1950, 12, 31, 48}, true, "Kid, M, 31Dec1950, 48, S\n"},
-      {false, {1990, 5, 0, 9}, false, "Kid, M\n"},                    // day 0: nothing
+      {false, {1990, 5, 0, 9}, false, "Kid, M\n"},  // day 0: nothing
       {false, {1990, 5, 0, 9}, true, "Kid, M, S\n"},
-      {false, {1990, 0, 7, 9}, false, "Kid, M, 071990, 9\n"},        // month 0: empty text
+      {false, {1990, 0, 7, 9}, false, "Kid, M, 071990, 9\n"},  // month 0: empty text
       {true, {1990, 0, 7, 9}, false, "Kid, M, 07\n"},
       {false, {1990, 13, 7, 9}, false, "Kid, M, 07XXX1990, 9\n"},
       {false, {1990, -1, 7, 9}, false, "Kid, M, 07XXX1990, 9\n"},
@@ -110,8 +111,7 @@ TEST(ContactListTest, BirthDataDependsOnHeadAgeAndSensitivity) {
       {false, {-5, 5, -7, 9}, false, "Kid, M, -7May-5, 9\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Entry(Person(3, "Kid", "Sample", "M", c.birth, "S"), c.head, c.sensitive), c.expected)
-        << c.expected;
+    EXPECT_EQ(Entry(Person(3, "Kid", "Sample", "M", c.birth, "S"), c.head, c.sensitive), c.expected) << c.expected;
   }
 }
 
@@ -126,13 +126,9 @@ TEST(ContactListTest, CallingLineShowsMonthThenYear) {
   struct Case {
     std::string date, expected;
   } cases[] = {
-      {"9902", "\n  ORG-Title, Feb99"},
-      {"9913", "\n  ORG-Title, XXX99"},
-      {"99", "\n  ORG-Title, 99"},
-      {"", "\n  ORG-Title, "},
-      {"990", "\n  ORG-Title, 99"},  // month 0: the empty text
-      {"99 7", "\n  ORG-Title, Jul99"},
-      {"9", "\n  ORG-Title, 9"},
+      {"9902", "\n  ORG-Title, Feb99"}, {"9913", "\n  ORG-Title, XXX99"}, {"99", "\n  ORG-Title, 99"},
+      {"", "\n  ORG-Title, "},          {"990", "\n  ORG-Title, 99"},  // month 0: the empty text
+      {"99 7", "\n  ORG-Title, Jul99"}, {"9", "\n  ORG-Title, 9"},
   };
   for (const Case& c : cases) {
     std::string out;

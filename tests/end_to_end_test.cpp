@@ -1,10 +1,11 @@
 // Runs the built binary in a fresh folder and compares standard output, exit status and the report bytes.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model/date.h"
 #include "test_util.h"
@@ -20,9 +21,8 @@ using test::Spinner;
 const std::string kNoOptionalFiles = "No callings file found.\nNo teachers file found.\n";
 
 std::string Members(int families, int members, int firstStep, int type = 3) {
-  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." +
-         Spinner(firstStep, members) + "done.\n  " + std::to_string(families) + " families\n  " +
-         std::to_string(members) + " members\n";
+  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." + Spinner(firstStep, members) +
+         "done.\n  " + std::to_string(families) + " families\n  " + std::to_string(members) + " members\n";
 }
 
 std::string Writing(int firstStep, int households, std::string_view what = "comma separated values (Pilot)",
@@ -62,10 +62,21 @@ class WorkedExampleTest : public EndToEndTest {
     adam = year(38, 3, 5);
     beth = year(35, 11, 21);
     carl = year(8, 7, 9);
-    Member m{.household = "00777", .position = "01", .name = "Sample, Adam", .memberId = "00101",
-             .address = "12 Elm Street", .city = "Lakeview", .zip = "12345",
-             .birthDate = std::to_string(adam) + "0305", .sex = "M", .status = "E", .married = "Y",
-             .spouseIsMember = "Y", .sealedToSpouse = "Y", .sealedToPriorSpouse = "N", .phone = "555-0100",
+    Member m{.household = "00777",
+             .position = "01",
+             .name = "Sample, Adam",
+             .memberId = "00101",
+             .address = "12 Elm Street",
+             .city = "Lakeview",
+             .zip = "12345",
+             .birthDate = std::to_string(adam) + "0305",
+             .sex = "M",
+             .status = "E",
+             .married = "Y",
+             .spouseIsMember = "Y",
+             .sealedToSpouse = "Y",
+             .sealedToPriorSpouse = "N",
+             .phone = "555-0100",
              .unit = "0042"};
     std::vector<std::string> lines{MemberLine(m)};
     m.position = "02", m.name = "Other, Beth", m.memberId = "102", m.birthDate = std::to_string(beth) + "1121";
@@ -100,7 +111,9 @@ TEST_F(WorkedExampleTest, ContactList) {
                            "  HT:Doe, John\n"
                            "  HT:Roe, Rick\n"
                            "Beth (Other), F, 21Nov\n"
-                           "Carl, M, 09Jul" + std::to_string(carl) + ", 8\n"
+                           "Carl, M, 09Jul" +
+                           std::to_string(carl) +
+                           ", 8\n"
                            "\", \"1\"\n"));
 }
 
@@ -113,12 +126,18 @@ TEST_F(WorkedExampleTest, ContactListWithSensitiveInformation) {
                  "\"Married\", \"Spouse is member\", \"Sealed to spouse\", \"Sealed to prior spouse\", \"Note\", "
                  "\"Private\"\n"
                  "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "
-                 "\"555-0100\", \"Y\", \"Y\", \"Y\", \"N\",\"Adam, M, 05Mar" + std::to_string(adam) + ", 38, E\n"
+                 "\"555-0100\", \"Y\", \"Y\", \"Y\", \"N\",\"Adam, M, 05Mar" +
+                 std::to_string(adam) +
+                 ", 38, E\n"
                  "  ORG1-Instructor, Feb99\n"
                  "  HT:Doe, John\n"
                  "  HT:Roe, Rick\n"
-                 "Beth (Other), F, 21Nov" + std::to_string(beth) + ", 35, E\n"
-                 "Carl, M, 09Jul" + std::to_string(carl) + ", 8, E\n"
+                 "Beth (Other), F, 21Nov" +
+                 std::to_string(beth) +
+                 ", 35, E\n"
+                 "Carl, M, 09Jul" +
+                 std::to_string(carl) +
+                 ", 8, E\n"
                  "\", \"1\"\n"));
 }
 
@@ -130,7 +149,8 @@ TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
     EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
               kHeader + Crlf("\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", "
                              "\"12345\", \"555-0100\",\"Adam, M, 05Mar\nBeth (Other), F, 21Nov\n"
-                             "Carl, M, 09Jul" + std::to_string(carl) + ", 8\n\", \"1\"\n"));
+                             "Carl, M, 09Jul" +
+                             std::to_string(carl) + ", 8\n\", \"1\"\n"));
   }
   test::RunResult onlyTeachers = Run({"/xc"});
   EXPECT_EQ(onlyTeachers.output, "  1 units read\n" + Members(1, 3, 0) + "Processing teachers from [HTVTOUT.DAT]..." +
@@ -153,9 +173,10 @@ TEST_F(EndToEndTest, SpinnerRunsOnAcrossPhases) {
   }
   dir.Write("MEMOUT.DAT", DosLines(lines));
   test::RunResult result = Run({"/xc", "/xt"});
-  EXPECT_EQ(result.output, "Processing members from [MEMOUT.DAT] (type=3)...|\b/\b-\b\\\b|\bdone.\n  5 families\n"
-                           "  5 members\nWriting comma separated values (Pilot) report to: [ROLLCARD.CSV]..."
-                           "/\b-\b\\\b|\b/\bdone.\n");
+  EXPECT_EQ(result.output,
+            "Processing members from [MEMOUT.DAT] (type=3)...|\b/\b-\b\\\b|\bdone.\n  5 families\n"
+            "  5 members\nWriting comma separated values (Pilot) report to: [ROLLCARD.CSV]..."
+            "/\b-\b\\\b|\b/\bdone.\n");
 }
 
 TEST_F(EndToEndTest, HouseholdsSortBySurnameWithHeadlessOnesWritingNothing) {
@@ -174,12 +195,11 @@ TEST_F(EndToEndTest, HouseholdsSortBySurnameWithHeadlessOnesWritingNothing) {
   test::RunResult result = Run({"/xc", "/xt"});
   EXPECT_EQ(result.output, Members(6, 7, 0) + Writing(3, 6));
   EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
-            kHeader +
-                Crlf("\"\", \"Sue\", \"1000\", \"\", \"\", \"\", \"\",\"Sue (Solo), \n\", \"1\"\n"
-                     "\"O'Neil\", \"Cy\", \"1000\", \"\", \"\", \"\", \"\",\"Cy, \n\", \"1\"\n"
-                     "\"Oakley\", \"Bo\", \"1000\", \"\", \"\", \"\", \"\",\"Bo, \n\", \"1\"\n"
-                     "\"smith\", \"Al\", \"1000\", \"\", \"\", \"\", \"\",\"Al, \nDi, \n\", \"1\"\n"
-                     "\"Smith\", \"Ed\", \"1000\", \"\", \"\", \"\", \"\",\"Ed, \n\", \"1\"\n"));
+            kHeader + Crlf("\"\", \"Sue\", \"1000\", \"\", \"\", \"\", \"\",\"Sue (Solo), \n\", \"1\"\n"
+                           "\"O'Neil\", \"Cy\", \"1000\", \"\", \"\", \"\", \"\",\"Cy, \n\", \"1\"\n"
+                           "\"Oakley\", \"Bo\", \"1000\", \"\", \"\", \"\", \"\",\"Bo, \n\", \"1\"\n"
+                           "\"smith\", \"Al\", \"1000\", \"\", \"\", \"\", \"\",\"Al, \nDi, \n\", \"1\"\n"
+                           "\"Smith\", \"Ed\", \"1000\", \"\", \"\", \"\", \"\",\"Ed, \n\", \"1\"\n"));
 }
 
 TEST_F(EndToEndTest, TypeOfTheFileComesFromItsFirstLine) {
@@ -254,8 +274,7 @@ TEST_F(EndToEndTest, ReportThatCannotBeOpenedOrWrittenEndsTheRunWithItsErrorNumb
   ASSERT_EQ(symlink("/dev/full", dir.File("ROLLCARD.CSV").c_str()), 0);
   result = Run({"/xc", "/xt"});
   EXPECT_EQ(result.status, 28);
-  EXPECT_EQ(result.output, Members(1, 1, 0) +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
+  EXPECT_EQ(result.output, Members(1, 1, 0) + "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
                                Spinner(1, 1) + "Error writing file ROLLCARD.CSV (28).\n");
 }
 

@@ -1,8 +1,8 @@
 #include "report/family_report.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "report_fixtures.h"
 

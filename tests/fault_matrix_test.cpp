@@ -1,11 +1,12 @@
 // Bad inputs and unwritable reports through the built binary, each with its exact console output and status.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -44,8 +45,8 @@ const std::string kBaseRun = MembersDone(1, 1);
 
 // n lines of a callings file, all without a member number.
 std::string SilentCallings(int firstStep, int lines) {
-  return "Processing callings from [ORGOUT.DAT]..." + Spinner(firstStep, lines) + "done.\n  " +
-         std::to_string(lines) + " callings\n";
+  return "Processing callings from [ORGOUT.DAT]..." + Spinner(firstStep, lines) + "done.\n  " + std::to_string(lines) +
+         " callings\n";
 }
 // n lines of a teachers file, each an orphan with these names.
 std::string OrphanTeachers(int firstStep, int lines, const std::string& names) {
@@ -74,20 +75,42 @@ std::vector<Case> Cases() {
   std::vector<Case> cases = {
       // The membership file.
       {"MembershipMissing", [](auto&) {}, {}, "Error opening file MEMOUT.DAT (2).\n", 2, "-"},
-      {"MembershipDirectory", [](auto& d) { Folder(d, "MEMOUT.DAT"); }, {}, "Error opening file MEMOUT.DAT (21).\n",
-       21, "-"},
-      {"MembershipDanglingLink", [](auto& d) { Link(d, "nowhere", "MEMOUT.DAT"); }, {},
-       "Error opening file MEMOUT.DAT (2).\n", 2, "-"},
-      {"MembershipEmpty", [](auto& d) { d.Write("MEMOUT.DAT", ""); }, {},
-       "done.\n  0 families\n  0 members\n" + none + CsvWriting(0, 0), 0, kHeaderOnly},
-      {"MembershipGarbage", [](auto& d) { d.Write("MEMOUT.DAT", Garbage()); }, {},
-       MembersDone(1, 2, 1) + none + CsvWriting(2, 1), 0, kHeaderOnly},
+      {"MembershipDirectory",
+       [](auto& d) { Folder(d, "MEMOUT.DAT"); },
+       {},
+       "Error opening file MEMOUT.DAT (21).\n",
+       21,
+       "-"},
+      {"MembershipDanglingLink",
+       [](auto& d) { Link(d, "nowhere", "MEMOUT.DAT"); },
+       {},
+       "Error opening file MEMOUT.DAT (2).\n",
+       2,
+       "-"},
+      {"MembershipEmpty",
+       [](auto& d) { d.Write("MEMOUT.DAT", ""); },
+       {},
+       "done.\n  0 families\n  0 members\n" + none + CsvWriting(0, 0),
+       0,
+       kHeaderOnly},
+      {"MembershipGarbage",
+       [](auto& d) { d.Write("MEMOUT.DAT", Garbage()); },
+       {},
+       MembersDone(1, 2, 1) + none + CsvWriting(2, 1),
+       0,
+       kHeaderOnly},
       // One line of 100,000 characters: one member of type 2 (its first 599 characters), no optional file read.
-      {"MembershipHugeLine", [](auto& d) { d.Write("MEMOUT.DAT", kHuge); }, {}, MembersDone(1, 1, 2) + CsvWriting(1, 1),
-       0, kHeaderOnly},
+      {"MembershipHugeLine",
+       [](auto& d) { d.Write("MEMOUT.DAT", kHuge); },
+       {},
+       MembersDone(1, 1, 2) + CsvWriting(1, 1),
+       0,
+       kHeaderOnly},
       {"MembershipNulBytes",
-       [](auto& d) { d.Write("MEMOUT.DAT", DosLines({MemberLine({.household = "1", .name = "Ba\0se, Bo"s})})); }, {},
-       kBaseRun + none + CsvWriting(1, 1), 0,
+       [](auto& d) { d.Write("MEMOUT.DAT", DosLines({MemberLine({.household = "1", .name = "Ba\0se, Bo"s})})); },
+       {},
+       kBaseRun + none + CsvWriting(1, 1),
+       0,
        kBaseCsv.substr(0, kBaseCsv.find("\"Base\"")) +
            "\"Ba\", \"Ba\", \"1000\", \"\", \"\", \"\", \"\",\"Ba, \r\n\", \"1\"\r\n"},
       // CR-only line ends: text mode drops the CRs, so the two records are one line of 800 characters.
@@ -96,79 +119,154 @@ std::vector<Case> Cases() {
          d.Write("MEMOUT.DAT", MemberLine({.household = "1", .name = "Base, Bo"}) + "\r" +
                                    MemberLine({.household = "2", .name = "Next, Ned"}) + "\r");
        },
-       {}, MembersDone(1, 1, 2) + CsvWriting(1, 1), 0,
+       {},
+       MembersDone(1, 1, 2) + CsvWriting(1, 1),
+       0,
        kBaseCsv.substr(0, kBaseCsv.find("\"Base\"")) +
            "\"Base\", \"Bo\", \"\", \"\", \"\", \"\", \"\",\"Bo, \r\n\", \"1\"\r\n"},
       {"MembershipCtrlZInTheMiddle",
-       [](auto& d) { d.Write("MEMOUT.DAT", kBase + "\x1A" + DosLines({MemberLine({.name = "Lost, Lu"})})); }, {},
-       kBaseRun + none + CsvWriting(1, 1), 0, kBaseCsv},
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase + "\x1A" + DosLines({MemberLine({.name = "Lost, Lu"})})); },
+       {},
+       kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
 
       // The unit names file.
-      {"UnitNamesDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "UNITNAME.TXT"); }, {},
-       kBaseRun + none + CsvWriting(1, 1), 0, kBaseCsv},
-      {"UnitNamesGarbage", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", Garbage()); }, {},
-       "  0 units read\n" + kBaseRun + none + CsvWriting(1, 1), 0, kBaseCsv},
-      {"UnitNamesHugeLine", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", kHuge); }, {},
-       "  0 units read\n" + kBaseRun + none + CsvWriting(1, 1), 0, kBaseCsv},
+      {"UnitNamesDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "UNITNAME.TXT"); },
+       {},
+       kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"UnitNamesGarbage",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", Garbage()); },
+       {},
+       "  0 units read\n" + kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"UnitNamesHugeLine",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", kHuge); },
+       {},
+       "  0 units read\n" + kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
       {"UnitNamesNulAndCarriageReturns",
-       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", "1000\tHigh\0land\r\r7\t\0"s); }, {},
-       "  1 units read\n" + kBaseRun + none + CsvWriting(1, 1), 0,
-       kBaseCsv.substr(0, kBaseCsv.find("\"1000\"")) + "\"High\"" +
-           kBaseCsv.substr(kBaseCsv.find("\"1000\"") + 6)},
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("UNITNAME.TXT", "1000\tHigh\0land\r\r7\t\0"s); },
+       {},
+       "  1 units read\n" + kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv.substr(0, kBaseCsv.find("\"1000\"")) + "\"High\"" + kBaseCsv.substr(kBaseCsv.find("\"1000\"") + 6)},
 
       // The callings file.
-      {"CallingsDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ORGOUT.DAT"); }, {},
-       kBaseRun + "Error opening file ORGOUT.DAT (21).\n" + noTeachers + CsvWriting(1, 1), 0, kBaseCsv},
-      {"CallingsDanglingLink", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "nowhere", "ORGOUT.DAT"); }, {},
-       kBaseRun + none + CsvWriting(1, 1), 0, kBaseCsv},
-      {"CallingsGarbage", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("ORGOUT.DAT", Garbage()); }, {},
-       kBaseRun + SilentCallings(1, 2) + noTeachers + CsvWriting(3, 1), 0, kBaseCsv},
-      {"CallingsHugeLine", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("ORGOUT.DAT", kHuge); }, {},
-       kBaseRun + SilentCallings(1, 311) + noTeachers + CsvWriting(312, 1), 0, kBaseCsv},
+      {"CallingsDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ORGOUT.DAT"); },
+       {},
+       kBaseRun + "Error opening file ORGOUT.DAT (21).\n" + noTeachers + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"CallingsDanglingLink",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "nowhere", "ORGOUT.DAT"); },
+       {},
+       kBaseRun + none + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"CallingsGarbage",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("ORGOUT.DAT", Garbage()); },
+       {},
+       kBaseRun + SilentCallings(1, 2) + noTeachers + CsvWriting(3, 1),
+       0,
+       kBaseCsv},
+      {"CallingsHugeLine",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("ORGOUT.DAT", kHuge); },
+       {},
+       kBaseRun + SilentCallings(1, 311) + noTeachers + CsvWriting(312, 1),
+       0,
+       kBaseCsv},
       {"CallingsCtrlZInTheMiddle",
        [](auto& d) {
          d.Write("MEMOUT.DAT", kBase);
          d.Write("ORGOUT.DAT", "\n\x1A" + DosLines({test::CallingLine("77", "O", "T", "")}));
        },
-       {}, kBaseRun + SilentCallings(1, 1) + noTeachers + CsvWriting(2, 1), 0, kBaseCsv},
+       {},
+       kBaseRun + SilentCallings(1, 1) + noTeachers + CsvWriting(2, 1),
+       0,
+       kBaseCsv},
 
       // The teachers file.
-      {"TeachersDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "HTVTOUT.DAT"); }, {"/xc"},
-       kBaseRun + "Error opening file HTVTOUT.DAT (21).\n" + CsvWriting(1, 1), 0, kBaseCsv},
-      {"TeachersEmpty", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", ""); }, {"/xc"},
-       kBaseRun + OrphanTeachers(1, 0, "") + CsvWriting(1, 1), 0, kBaseCsv},
-      {"TeachersGarbage", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", Garbage()); }, {"/xc"},
-       kBaseRun + OrphanTeachers(1, 2, "-") + CsvWriting(3, 1), 0, kBaseCsv},
-      {"TeachersHugeLine", [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", kHuge); }, {"/xc"},
+      {"TeachersDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "HTVTOUT.DAT"); },
+       {"/xc"},
+       kBaseRun + "Error opening file HTVTOUT.DAT (21).\n" + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"TeachersEmpty",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", ""); },
+       {"/xc"},
+       kBaseRun + OrphanTeachers(1, 0, "") + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"TeachersGarbage",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", Garbage()); },
+       {"/xc"},
+       kBaseRun + OrphanTeachers(1, 2, "-") + CsvWriting(3, 1),
+       0,
+       kBaseCsv},
+      {"TeachersHugeLine",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", kHuge); },
+       {"/xc"},
        kBaseRun + OrphanTeachers(1, 173, std::string(41, 'A') + "-" + std::string(41, 'A')) + CsvWriting(174, 1),
-       0, kBaseCsv},
+       0,
+       kBaseCsv},
       {"TeachersNulBytes",
        [](auto& d) {
          d.Write("MEMOUT.DAT", kBase);
          d.Write("HTVTOUT.DAT", DosLines({test::TeachersLine('H', "Ro\0e"s, "\0Hidden"s, "9", "1")}));
        },
-       {"/xc"}, kBaseRun + OrphanTeachers(1, 1, "Ro-") + CsvWriting(2, 1), 0, kBaseCsv},
+       {"/xc"},
+       kBaseRun + OrphanTeachers(1, 1, "Ro-") + CsvWriting(2, 1),
+       0,
+       kBaseCsv},
 
       // The reports.
-      {"ReportDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCARD.CSV"); }, {"/xc", "/xt"},
-       kBaseRun + "Error opening file ROLLCARD.CSV (21).\n", 21, "-"},
-      {"ReportFull", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCARD.CSV"); },
+      {"ReportDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCARD.CSV"); },
+       {"/xc", "/xt"},
+       kBaseRun + "Error opening file ROLLCARD.CSV (21).\n",
+       21,
+       "-"},
+      {"ReportFull",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCARD.CSV"); },
        {"/xc", "/xt"},
        kBaseRun + "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1) +
            "Error writing file ROLLCARD.CSV (28).\n",
-       28, "-"},
-      {"FamilyReportDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDF.TXT"); }, {"/f"},
-       kBaseRun + "Error opening file ROLLCRDF.TXT (21).\n", 21, "-"},
-      {"FamilyReportFull", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDF.TXT"); }, {"/f"},
+       28,
+       "-"},
+      {"FamilyReportDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDF.TXT"); },
+       {"/f"},
+       kBaseRun + "Error opening file ROLLCRDF.TXT (21).\n",
+       21,
+       "-"},
+      {"FamilyReportFull",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDF.TXT"); },
+       {"/f"},
        kBaseRun + "Writing family report to: [ROLLCRDF.TXT]..." + Spinner(1, 1) +
            "Error writing file ROLLCRDF.TXT (28).\n",
-       28, "-"},
-      {"PhoneListDirectory", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDP.TXT"); }, {"/p"},
-       kBaseRun + "Error opening file ROLLCRDP.TXT (21).\n", 21, "-"},
-      {"PhoneListFull", [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDP.TXT"); }, {"/p"},
+       28,
+       "-"},
+      {"PhoneListDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDP.TXT"); },
+       {"/p"},
+       kBaseRun + "Error opening file ROLLCRDP.TXT (21).\n",
+       21,
+       "-"},
+      {"PhoneListFull",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDP.TXT"); },
+       {"/p"},
        kBaseRun + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(1, 1) +
            "Error writing file ROLLCRDP.TXT (28).\n",
-       28, "-"},
+       28,
+       "-"},
   };
   return cases;
 }

@@ -1,8 +1,8 @@
 #include "input/fields.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace rollcard {
 namespace {
@@ -13,9 +13,8 @@ TEST(TrimRightTest, RemovesOnlyBlanksCarriageReturnsAndLineFeeds) {
   struct Case {
     std::string text, expected;
   } cases[] = {
-      {"", ""},           {"   ", ""},         {" \r\n \n", ""},  {"abc  ", "abc"},
-      {"  abc", "  abc"}, {"abc\r\n", "abc"}, {"abc\t", "abc\t"}, {"abc\t  ", "abc\t"},
-      {"a b  ", "a b"},   {"abc\v", "abc\v"},
+      {"", ""},           {"   ", ""},        {" \r\n \n", ""},     {"abc  ", "abc"}, {"  abc", "  abc"},
+      {"abc\r\n", "abc"}, {"abc\t", "abc\t"}, {"abc\t  ", "abc\t"}, {"a b  ", "a b"}, {"abc\v", "abc\v"},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimRight(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -37,7 +36,9 @@ TEST(ParseIntTest, ReadsSignAndDigitsAfterWhiteSpace) {
       {"- 5", 0},
       {"+-5", 0},
       {"1 2", 1},
-      {"\xA0" "5", 0},  // a high byte is not white space
+      {"\xA0"
+       "5",
+       0},  // a high byte is not white space
       {"2147483647", 2147483647},
       {"2147483648", -2147483647 - 1},  // wraps modulo 2^32
       {"4294967296", 0},
@@ -51,12 +52,12 @@ TEST(ParseIntTest, ReadsSignAndDigitsAfterWhiteSpace) {
 TEST(FieldTextTest, SlicesTrimsAndStopsAtNul) {
   const std::string line = "ab  cd  ef\tX\0YZ   "s;
   EXPECT_EQ(FieldText(line, 0, 4), "ab");
-  EXPECT_EQ(FieldText(line, 2, 4), "  cd");      // leading blanks stay
-  EXPECT_EQ(FieldText(line, 8, 3), "ef\t");      // a TAB is not trimmed
-  EXPECT_EQ(FieldText(line, 8, 10), "ef\tX");    // a NUL ends the field's text
+  EXPECT_EQ(FieldText(line, 2, 4), "  cd");    // leading blanks stay
+  EXPECT_EQ(FieldText(line, 8, 3), "ef\t");    // a TAB is not trimmed
+  EXPECT_EQ(FieldText(line, 8, 10), "ef\tX");  // a NUL ends the field's text
   EXPECT_EQ(FieldText(line, 13, 5), "YZ");
-  EXPECT_EQ(FieldText(line, 16, 10), "");        // partly past the end: only what the line has
-  EXPECT_EQ(FieldText(line, 100, 10), "");       // wholly past the end: empty
+  EXPECT_EQ(FieldText(line, 16, 10), "");   // partly past the end: only what the line has
+  EXPECT_EQ(FieldText(line, 100, 10), "");  // wholly past the end: empty
   EXPECT_EQ(FieldText("abc", 0, 0), "");
 }
 
@@ -67,7 +68,10 @@ TEST(FieldIntTest, DecodesTheTrimmedField) {
   EXPECT_EQ(FieldInt(line, 10, 11), 123456789);
   EXPECT_EQ(FieldInt(line, 2, 2), 0);  // "00"
   EXPECT_EQ(FieldInt(line, 30, 5), 0);
-  EXPECT_EQ(FieldInt("1\0" "2"s, 0, 3), 1);
+  EXPECT_EQ(FieldInt("1\0"
+                     "2"s,
+                     0, 3),
+            1);
 }
 
 }  // namespace

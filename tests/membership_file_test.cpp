@@ -1,8 +1,8 @@
 #include "input/membership_file.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -158,8 +158,8 @@ TEST(MembershipFileTest, UnitNumberKeysTheHouseholdAndNamesIt) {
   ASSERT_EQ(stake.families().size(), 3u);
   EXPECT_EQ(stake.families()[0].unitName, "Twelfth Ward");  // "0012" and "12" are one unit
   EXPECT_EQ(stake.families()[0].heads.size(), 3u);
-  EXPECT_EQ(stake.families()[1].unitName, "");         // an empty name is a name
-  EXPECT_EQ(stake.families()[2].unitName, "  77x");    // no entry: the field's own text
+  EXPECT_EQ(stake.families()[1].unitName, "");       // an empty name is a name
+  EXPECT_EQ(stake.families()[2].unitName, "  77x");  // no entry: the field's own text
   EXPECT_EQ(stake.families()[2].unitNumber, 77);
   EXPECT_EQ(stake.familyCount, 3);
   EXPECT_EQ(stake.memberCount, 5);

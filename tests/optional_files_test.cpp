@@ -1,7 +1,7 @@
 // Decoding of the unit names, callings and teachers lines.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "input/callings_file.h"
 #include "input/teachers_file.h"
@@ -23,7 +23,7 @@ TEST(UnitNamesFileTest, NumberBeforeTheFirstTabNameAfterIt) {
       {"5\tNorth\n", true, 5, "North"},
       {"0012 \tTwelfth Ward  \n", true, 12, "Twelfth Ward"},
       {" -3\t  Leading kept\t\n", true, -3, "  Leading kept\t"},  // a trailing TAB is not trimmed
-      {"7x\tA\tB\n", true, 7, "A\tB"},                             // only the first TAB separates
+      {"7x\tA\tB\n", true, 7, "A\tB"},                            // only the first TAB separates
       {"abc\tName\n", true, 0, "Name"},
       {"\t\n", true, 0, ""},
       {"9\t   \n", true, 9, ""},

@@ -1,9 +1,9 @@
 #include "driver/options.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace rollcard {
 namespace {

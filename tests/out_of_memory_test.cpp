@@ -1,12 +1,12 @@
 // Memory exhaustion at every allocation of a small real run: this binary replaces the global allocation
 // functions with a countdown that fails the n-th allocation. Each run must either finish with the normal
 // output or print "Out of memory." and return 12, with everything before it as in the normal run.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "driver/console.h"
 #include "driver/run.h"

@@ -1,8 +1,8 @@
 #include "report/phone_list.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "report_fixtures.h"
 

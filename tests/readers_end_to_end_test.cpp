@@ -1,10 +1,11 @@
 // The optional files through the built binary: unit names, callings and teachers, their console lines and
 // what reaches the contact list.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -23,21 +24,19 @@ class ReadersTest : public ::testing::Test {
   // Household 1234 in unit 1 (a head only) and in unit 2 (head and a child at position 3), read in that order,
   // then household 55 whose two members share position 3.
   void SetUp() override {
-    dir.Write("MEMOUT.DAT",
-              DosLines({MemberLine({.household = "01234", .name = "First, Ann", .memberId = "00011", .unit = "1"}),
-                        MemberLine({.household = "1234", .name = "Second, Bob", .memberId = "21", .unit = "2"}),
-                        MemberLine({.household = "1234", .position = "03", .name = "Second, Cy", .memberId = "22",
-                                    .unit = "2"}),
-                        MemberLine({.household = "55", .position = "03", .name = "Third, Di", .memberId = "11",
-                                    .unit = "1"}),
-                        MemberLine({.household = "55", .position = "3", .name = "Third, Ed", .memberId = "31",
-                                    .unit = "1"}),
-                        MemberLine({.household = "55", .name = "Third, Flo", .memberId = "32", .unit = "1"})}));
+    dir.Write(
+        "MEMOUT.DAT",
+        DosLines(
+            {MemberLine({.household = "01234", .name = "First, Ann", .memberId = "00011", .unit = "1"}),
+             MemberLine({.household = "1234", .name = "Second, Bob", .memberId = "21", .unit = "2"}),
+             MemberLine({.household = "1234", .position = "03", .name = "Second, Cy", .memberId = "22", .unit = "2"}),
+             MemberLine({.household = "55", .position = "03", .name = "Third, Di", .memberId = "11", .unit = "1"}),
+             MemberLine({.household = "55", .position = "3", .name = "Third, Ed", .memberId = "31", .unit = "1"}),
+             MemberLine({.household = "55", .name = "Third, Flo", .memberId = "32", .unit = "1"})}));
   }
 
   std::string Members() const {
-    return "Processing members from [MEMOUT.DAT] (type=3)..." + Spinner(0, 6) +
-           "done.\n  3 families\n  6 members\n";
+    return "Processing members from [MEMOUT.DAT] (type=3)..." + Spinner(0, 6) + "done.\n  3 families\n  6 members\n";
   }
 
   test::RunResult Run(const std::vector<std::string>& args = {}) { return test::RunBinary(dir.path(), args); }
@@ -57,8 +56,8 @@ TEST_F(ReadersTest, UnitNamesNameTheHouseholds) {
   dir.Write("UNITNAME.TXT", "0001 \tNorth Ward\r\nno tab\r\n\r\n2\tOld Name\r\n+2\t  South Branch \r\n");
   test::RunResult result = Run({"/xc", "/xt"});
   EXPECT_EQ(result.output, "  3 units read\n" + Members() +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                               Spinner(6, 3) + "done.\n");
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
+                               "done.\n");
   std::string report = dir.Read("ROLLCARD.CSV");
   EXPECT_NE(report.find("\"First\", \"Ann\", \"North Ward\""), std::string::npos);
   EXPECT_NE(report.find("\"Second\", \"Bob\", \"  South Branch\""), std::string::npos);
@@ -72,15 +71,13 @@ TEST_F(ReadersTest, CallingsAttachToTheFirstHolderAndOrphansShowBetweenSteps) {
                                     CallingLine("0", "ZZ", "Dropped", "2401"),      // dropped silently
                                     "",                                             // counted, dropped
                                     CallingLine("22", "PRI", "Pianist", "2312"),
-                                    CallingLine("11", "RS", "Second \"one\"", "99"),
-                                    CallingLine("98", "", "", "")}));
+                                    CallingLine("11", "RS", "Second \"one\"", "99"), CallingLine("98", "", "", "")}));
   test::RunResult result = Run({"/xt"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, Members() + "Processing callings from [ORGOUT.DAT]..." + Spinner(6, 2) +
-                               "  Orphaned calling ORG-Nobody\n" + Spinner(8, 5) + "  Orphaned calling -\n" +
-                               "done.\n  7 callings\n" +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                               Spinner(13, 3) + "done.\n");
+  EXPECT_EQ(result.output,
+            Members() + "Processing callings from [ORGOUT.DAT]..." + Spinner(6, 2) + "  Orphaned calling ORG-Nobody\n" +
+                Spinner(8, 5) + "  Orphaned calling -\n" + "done.\n  7 callings\n" +
+                "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(13, 3) + "done.\n");
   EXPECT_EQ(Note("First"), "Ann, \r\n  EQ-Teacher, Jan24\r\n  RS-Second \"\"one\"\", 99\r\n");
   EXPECT_EQ(Note("Second"), "Bob, \r\nCy, \r\n  PRI-Pianist, Dec23\r\n");
 }
@@ -90,14 +87,13 @@ TEST_F(ReadersTest, TeachersAttachInTheFirstHouseholdWithTheNumber) {
                                      TeachersLine('V', "", "Poe, Ann", "01234", "1"),
                                      TeachersLine('H', "Lost", "Child", "1234", "03"),  // only unit 2 has one
                                      TeachersLine('h', "Low", "", "55", "03"),          // the first position 3
-                                     TeachersLine('H', "", "", "77", "01"),
-                                     std::string(369, ' ')}));
+                                     TeachersLine('H', "", "", "77", "01"), std::string(369, ' ')}));
   test::RunResult result = Run({"/xc"});
   EXPECT_EQ(result.output, Members() + "Processing teachers from [HTVTOUT.DAT]..." + Spinner(6, 3) +
                                "  Orphaned teachers Lost-Child\n" + Spinner(9, 2) + "  Orphaned teachers -\n" +
                                Spinner(11, 1) + "  Orphaned teachers -\n" + "done.\n  6 teachers\n" +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                               Spinner(12, 3) + "done.\n");
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(12, 3) +
+                               "done.\n");
   EXPECT_EQ(Note("First"), "Ann, \r\n  HT:Doe, John\r\n  HT:Roe, Rick\r\n  VT:Poe, Ann\r\n");
   EXPECT_EQ(Note("Third"), "Flo, \r\nDi, \r\n  hT:Low\r\nEd, \r\n");
 }
@@ -110,27 +106,28 @@ TEST_F(ReadersTest, OptionalFileFailuresAreToldAndTheRunGoesOn) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, Members() + "Error opening file ORGOUT.DAT (21).\n" +
                                "Processing teachers from [HTVTOUT.DAT]...Error reading file HTVTOUT.DAT (5).\n" +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                               Spinner(6, 3) + "done.\n");
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
+                               "done.\n");
 }
 
 TEST_F(ReadersTest, EmptyOptionalFilesAndEmptyMembership) {
   dir.Write("ORGOUT.DAT", "");
   dir.Write("HTVTOUT.DAT", "");
-  EXPECT_EQ(Run({"/p"}).output, Members() + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(6, 3) +
-                                    "done.\n");
+  EXPECT_EQ(Run({"/p"}).output,
+            Members() + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(6, 3) + "done.\n");
   EXPECT_EQ(Run().output, Members() + "Processing callings from [ORGOUT.DAT]...done.\n  0 callings\n" +
                               "Processing teachers from [HTVTOUT.DAT]...done.\n  0 teachers\n" +
-                              "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                              Spinner(6, 3) + "done.\n");
+                              "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
+                              "done.\n");
   // Without households every calling with a member number and every assignment is an orphan.
   dir.Write("MEMOUT.DAT", "");
   dir.Write("ORGOUT.DAT", DosLines({CallingLine("5", "A", "B", "")}));
   dir.Write("HTVTOUT.DAT", DosLines({TeachersLine('H', "C", "D", "0", "0")}));
-  EXPECT_EQ(Run().output, "done.\n  0 families\n  0 members\nProcessing callings from [ORGOUT.DAT]...|\b"
-                          "  Orphaned calling A-B\ndone.\n  1 callings\nProcessing teachers from [HTVTOUT.DAT]..."
-                          "/\b  Orphaned teachers C-D\ndone.\n  1 teachers\n"
-                          "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]...done.\n");
+  EXPECT_EQ(Run().output,
+            "done.\n  0 families\n  0 members\nProcessing callings from [ORGOUT.DAT]...|\b"
+            "  Orphaned calling A-B\ndone.\n  1 callings\nProcessing teachers from [HTVTOUT.DAT]..."
+            "/\b  Orphaned teachers C-D\ndone.\n  1 teachers\n"
+            "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]...done.\n");
 }
 
 TEST_F(ReadersTest, LongOptionalLinesAreReadInPieces) {

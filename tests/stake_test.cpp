@@ -1,11 +1,11 @@
 #include "model/stake.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model/member_index.h"
 #include "model/surname.h"

@@ -72,11 +72,22 @@ std::string FixedLine(std::size_t width, const Columns& columns) {
 namespace {
 
 Columns MemberColumns(const Member& m, std::size_t flagsAt, std::size_t phoneAt, std::size_t unitAt) {
-  return {{13, m.household},         {18, m.position},     {20, m.name},       {140, m.memberId},
-          {145, m.address},          {185, m.city},        {305, m.zip},       {318, m.birthDate},
-          {flagsAt, m.sex},          {flagsAt + 1, m.status}, {flagsAt + 2, m.married},
-          {flagsAt + 4, m.spouseIsMember}, {flagsAt + 5, m.sealedToSpouse},
-          {flagsAt + 6, m.sealedToPriorSpouse}, {phoneAt, m.phone}, {unitAt, m.unit}};
+  return {{13, m.household},
+          {18, m.position},
+          {20, m.name},
+          {140, m.memberId},
+          {145, m.address},
+          {185, m.city},
+          {305, m.zip},
+          {318, m.birthDate},
+          {flagsAt, m.sex},
+          {flagsAt + 1, m.status},
+          {flagsAt + 2, m.married},
+          {flagsAt + 4, m.spouseIsMember},
+          {flagsAt + 5, m.sealedToSpouse},
+          {flagsAt + 6, m.sealedToPriorSpouse},
+          {phoneAt, m.phone},
+          {unitAt, m.unit}};
 }
 
 }  // namespace
@@ -86,14 +97,17 @@ std::string MemberLineType1(const Member& member) { return FixedLine(388, Member
 
 std::string CallingLine(std::string_view memberId, std::string_view org, std::string_view title,
                         std::string_view date) {
-  return FixedLine(119, {{30, std::string(org)}, {37, std::string(title)}, {69, std::string(memberId)},
-                         {115, std::string(date)}});
+  return FixedLine(
+      119, {{30, std::string(org)}, {37, std::string(title)}, {69, std::string(memberId)}, {115, std::string(date)}});
 }
 
 std::string TeachersLine(char kind, std::string_view teacher1, std::string_view teacher2, std::string_view household,
                          std::string_view position) {
-  return FixedLine(376, {{0, std::string(1, kind)}, {48, std::string(teacher1)}, {89, std::string(teacher2)},
-                         {369, std::string(household)}, {374, std::string(position)}});
+  return FixedLine(376, {{0, std::string(1, kind)},
+                         {48, std::string(teacher1)},
+                         {89, std::string(teacher2)},
+                         {369, std::string(household)},
+                         {374, std::string(position)}});
 }
 
 std::string DosLines(const std::vector<std::string>& lines) {
@@ -111,8 +125,8 @@ RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args
     dup2(pipeFds[1], STDOUT_FILENO);
     close(pipeFds[0]);
     close(pipeFds[1]);
-    if (uid != -1 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
-                      setuid(static_cast<uid_t>(uid)) != 0)) {
+    if (uid != -1 &&
+        (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) {
       _exit(126);
     }
     if (chdir(dir.c_str()) != 0) _exit(127);
@@ -129,7 +143,8 @@ RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args
   RunResult result;
   char buffer[65536];
   ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<std::size_t>(got));
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -79,8 +79,7 @@ std::string MemberLine(const Member& member);
 std::string MemberLineType1(const Member& member);
 
 // A calling line: member number, organisation, title, date YYMM.
-std::string CallingLine(std::string_view memberId, std::string_view org, std::string_view title,
-                        std::string_view date);
+std::string CallingLine(std::string_view memberId, std::string_view org, std::string_view title, std::string_view date);
 // A teaching line: kind, the two teachers, household number and position.
 std::string TeachersLine(char kind, std::string_view teacher1, std::string_view teacher2, std::string_view household,
                          std::string_view position);

@@ -1,10 +1,10 @@
 #include "input/text_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "input/file_error.h"
 #include "test_util.h"
@@ -34,7 +34,7 @@ TEST(TextReaderTest, SplitsLinesAfterEachLineFeed) {
       {"\n\n", {"\n", "\n"}},
       {"one\ntwo\n", {"one\n", "two\n"}},
       {"one\ntwo", {"one\n", "two"}},  // a last line without LF counts only its characters
-      {"a\0b\n"s, {"a\0b\n"s}},         // NUL bytes are data
+      {"a\0b\n"s, {"a\0b\n"s}},        // NUL bytes are data
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.bytes, 100), c.lines) << c.bytes;
 }
@@ -47,7 +47,10 @@ TEST(TextReaderTest, CarriageReturnInsideLineIsDropped) {
 
 TEST(TextReaderTest, CtrlZEndsTheFile) {
   EXPECT_EQ(ReadAll("one\ntw\x1Ao\nthree\n", 100), (std::vector<std::string>{"one\n", "tw"}));
-  EXPECT_EQ(ReadAll("\x1A" "one\n", 100), std::vector<std::string>{});
+  EXPECT_EQ(ReadAll("\x1A"
+                    "one\n",
+                    100),
+            std::vector<std::string>{});
 }
 
 TEST(TextReaderTest, LongLineComesBackInPiecesOfMaxChars) {

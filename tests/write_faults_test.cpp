@@ -1,10 +1,10 @@
 // Every write call, and the close, of each report made to fail in turn: the run must say so in place of
 // "done." and end with that error number, and never claim success. Short writes must still give the whole file.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "driver/console.h"
 #include "driver/run.h"

@@ -6,9 +6,12 @@ namespace {
 
 const char* Verb(FileError::Op op) {
   switch (op) {
-    case FileError::Op::Open: return "opening";
-    case FileError::Op::Read: return "reading";
-    case FileError::Op::Write: return "writing";
+    case FileError::Op::Open:
+      return "opening";
+    case FileError::Op::Read:
+      return "reading";
+    case FileError::Op::Write:
+      return "writing";
   }
   return "using";
 }

@@ -133,8 +133,8 @@ STAKE LoadStake(const std::string& path, Console& console, const Date& today) {
     AddMember(stake, record, today);
   }
   stake.OrderMembers();
-  console.Write("done.\n  " + std::to_string(stake.familyCount) + " families\n  " +
-                std::to_string(stake.memberCount) + " members\n");
+  console.Write("done.\n  " + std::to_string(stake.familyCount) + " families\n  " + std::to_string(stake.memberCount) +
+                " members\n");
   return stake;
 }
 

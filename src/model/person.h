@@ -41,7 +41,7 @@ struct PERSON {
   std::int32_t birthMonth = 0;
   std::int32_t birthDay = 0;  // 0: the reports print no birth data
   std::int32_t age = 0;
-  std::vector<CALLING> callings;  // in the order of the callings file
+  std::vector<CALLING> callings;   // in the order of the callings file
   std::vector<TEACHERS> teachers;  // in the order of the teachers file
 };
 

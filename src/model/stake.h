@@ -22,6 +22,13 @@ struct UNIT {
 
 class STAKE {
  public:
+  STAKE() = default;
+  // Move only: the unit index points into the unit list, which a copy would not carry along.
+  STAKE(STAKE&&) = default;
+  STAKE& operator=(STAKE&&) = default;
+  STAKE(const STAKE&) = delete;
+  STAKE& operator=(const STAKE&) = delete;
+
   std::int64_t familyCount = 0;  // households created while reading the membership file
   std::int64_t memberCount = 0;  // membership records read
   int fileType = 0;              // layout of the membership file, 1 to 3; 0 until its first line

@@ -39,10 +39,9 @@ void AppendTwoDigits(std::string& out, int value) {
 void WriteContactList(const STAKE& stake, const std::string& path, bool includeSensitive, Console& console) {
   std::string header;
   WriteContactHeader(includeSensitive, header);
-  WriteReport(stake, path, {"Writing comma separated values (Pilot) report to: ", header}, console,
-              [includeSensitive](const FAMILY& family, std::string& out) {
-                WriteContactRow(family, includeSensitive, out);
-              });
+  WriteReport(
+      stake, path, {"Writing comma separated values (Pilot) report to: ", header}, console,
+      [includeSensitive](const FAMILY& family, std::string& out) { WriteContactRow(family, includeSensitive, out); });
 }
 
 void WriteContactHeader(bool includeSensitive, std::string& out) {

@@ -1,0 +1,22 @@
+// The callings file: any bytes as ORGOUT.DAT, attached to a small stake and written into every report.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_util.h"
+#include "household_fixture.h"
+#include "input/callings_file.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  rollcard::fuzz::EnterScratchFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  rollcard::fuzz::WriteFile("ORGOUT.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
+  rollcard::fuzz::NullConsole console;
+  rollcard::STAKE stake = rollcard::fuzz::SmallStake();
+  rollcard::ReadCallings(stake, console);
+  rollcard::fuzz::WriteAllReports(stake);
+  return 0;
+}

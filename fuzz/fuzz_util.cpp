@@ -1,0 +1,57 @@
+#include "fuzz_util.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "report/contact_list.h"
+#include "report/family_report.h"
+#include "report/phone_list.h"
+
+namespace rollcard::fuzz {
+
+namespace {
+
+std::string scratch;
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+void EnterScratchFolder() {
+  // Memory-backed when the system has it: every input is written to a file and read back.
+  std::error_code ignored;
+  std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
+                                   ? std::filesystem::path("/dev/shm")
+                                   : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "rollcard-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) std::abort();
+  scratch = pattern;
+  std::atexit(RemoveScratch);
+}
+
+void WriteFile(const char* name, std::string_view bytes) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (!file) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+std::size_t WriteAllReports(STAKE& stake) {
+  stake.SortFamilies();
+  std::string out;
+  for (const FAMILY& family : stake.families()) {
+    WriteContactRow(family, false, out);
+    WriteContactRow(family, true, out);
+    WriteFamilyBlock(family, out);
+    WritePhoneLine(family, out);
+  }
+  return out.size();
+}
+
+}  // namespace rollcard::fuzz

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The manual page renders cleanly, `cmake --install` honours DESTDIR and the prefix, and CPack builds a Debian
+# package with the program, the manual page, the README and the examples, its dependencies found.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "-- manual page"
+warnings=$(groff -man -Tutf8 -ww "$source_dir/doc/rollcard.1" 2>&1 >/dev/null)
+if [ -n "$warnings" ]; then echo "groff warns: $warnings"; exit 1; fi
+MANWIDTH=80 man -l "$source_dir/doc/rollcard.1" > "$work/man.txt" 2> "$work/man.err"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err"; exit 1; }
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES "EXIT STATUS" EXAMPLES NOTES; do
+  grep -q "^$section" "$work/man.txt" || { echo "manual page lacks $section"; exit 1; }
+done
+
+echo "-- cmake --install with DESTDIR and a prefix"
+DESTDIR="$work/root" cmake --install "$build_dir" --prefix /opt/rollcard >/dev/null
+for file in bin/rollcard share/man/man1/rollcard.1 share/doc/rollcard/README.md \
+            share/doc/rollcard/examples/MEMOUT.DAT; do
+  [ -f "$work/root/opt/rollcard/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+"$work/root/opt/rollcard/bin/rollcard" /? > "$work/usage.txt"
+grep -q "ROLLCARD v2.1" "$work/usage.txt"
+
+echo "-- Debian package"
+(cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/rollcard_2.1_*.deb)
+dpkg-deb -c "$deb" > "$work/contents.txt"
+cat "$work/contents.txt"
+for file in usr/bin/rollcard usr/share/man/man1/rollcard.1 usr/share/doc/rollcard/README.md \
+            usr/share/doc/rollcard/examples/MEMOUT.DAT; do
+  grep -q " \./$file\$" "$work/contents.txt" || { echo "not packaged: $file"; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case $depends in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) echo "dependencies not found"; exit 1 ;; esac
+[ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version)" = "rollcard 2.1" ]
+dpkg -x "$deb" "$work/unpacked"
+"$work/unpacked/usr/bin/rollcard" /h > "$work/usage.txt"
+grep -q "Usage:" "$work/usage.txt"
+echo "install test passed"
