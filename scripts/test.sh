@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the normal build, the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the run), and a short run of each fuzzer.
+# Installs what is missing, then checks everything: formatting and lint, the tests of the normal build (with
+# the install and package test), the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (any report fails the run), and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make libgtest-dev clang libclang-rt-dev
+scripts/deps.sh cmake g++ make libgtest-dev clang libclang-rt-dev clang-format clang-tidy \
+  groff man-db dpkg-dev file
 jobs=$(nproc)
 
+echo "== format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== tests"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== lint"
+git ls-files 'src/*.cpp' | xargs -P "$jobs" -n 2 clang-tidy -p build/test --quiet
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -17,7 +25,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DROLLCARD_BUILD_BENCH=OFF
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E InstallAndPackage
 
 echo "== fuzzers, a few seconds each"
 scripts/fuzz.sh 4
