@@ -56,9 +56,7 @@ class WorkedExampleTest : public EndToEndTest {
  protected:
   void SetUp() override {
     const Date today = LocalToday();
-    auto year = [&](int age, int month, int day) {
-      return today.year - age - (test::AgeOn(today, today.year, month, day) < 0 ? 1 : 0);
-    };
+    auto year = [&](int age, int month, int day) { return test::BirthYearFor(today, age, month, day); };
     adam = year(38, 3, 5);
     beth = year(35, 11, 21);
     carl = year(8, 7, 9);

@@ -24,9 +24,7 @@ class ReportsTest : public ::testing::Test {
   // whose only head has position 2.
   void SetUp() override {
     const Date today = LocalToday();
-    auto year = [&](int age, int month, int day) {
-      return std::to_string(today.year - age - (test::AgeOn(today, today.year, month, day) < 0 ? 1 : 0));
-    };
+    auto year = [&](int age, int month, int day) { return std::to_string(test::BirthYearFor(today, age, month, day)); };
     billy = year(9, 2, 2);
     dir.Write(
         "MEMOUT.DAT",

@@ -162,10 +162,9 @@ std::string Spinner(int first, int count) {
   return bytes;
 }
 
-int AgeOn(const Date& today, int year, int month, int day) {
-  int age = today.year - year;
-  if (today.month < month || (today.month == month && today.day < day)) --age;
-  return age;
+int BirthYearFor(const Date& today, int age, int month, int day) {
+  bool birthdayToCome = today.month < month || (today.month == month && today.day < day);
+  return today.year - age - (birthdayToCome ? 1 : 0);
 }
 
 }  // namespace rollcard::test

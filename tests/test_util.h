@@ -99,7 +99,7 @@ RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args
 // The spinner bytes of `count` steps starting at step `first` (0 is "|").
 std::string Spinner(int first, int count);
 
-// Age on `today` of someone born on year-month-day, by the program's rule.
-int AgeOn(const Date& today, int year, int month, int day);
+// The birth year that makes someone born on `month`/`day` `age` years old on `today`.
+int BirthYearFor(const Date& today, int age, int month, int day);
 
 }  // namespace rollcard::test

@@ -129,8 +129,13 @@ STAKE LoadStake(const std::string& path, Console& console, const Date& today) {
     if (!complete && line.size() == kMembershipLineMax) reader.SkipRestOfLine();
     if (complete) line.pop_back();
     console.ShowProgress();
-    NormaliseRecord(line, stake.fileType, record);
-    AddMember(stake, record, today);
+    if (stake.fileType == 3) {
+      // Already in place: the fields read columns past the line's end as blanks by themselves.
+      AddMember(stake, line, today);
+    } else {
+      NormaliseRecord(line, stake.fileType, record);
+      AddMember(stake, record, today);
+    }
   }
   stake.OrderMembers();
   console.Write("done.\n  " + std::to_string(stake.familyCount) + " families\n  " + std::to_string(stake.memberCount) +
