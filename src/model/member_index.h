@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/stake.h"
 
@@ -19,7 +20,8 @@ class MemberIndex {
   PERSON* FindByMemberId(std::int32_t memberId) const;
 
  private:
-  std::unordered_map<std::int32_t, PERSON*> members_;
+  // Sorted by member number, members of equal number in walk order: one allocation for the whole stake.
+  std::vector<std::pair<std::int32_t, PERSON*>> members_;
 };
 
 }  // namespace rollcard
