@@ -28,8 +28,8 @@ void NormaliseRecord(std::string_view line, int fileType, std::string& record);
 // One member from a type 3 record; `today` gives the age.
 PERSON DecodePerson(std::string_view record, const Date& today);
 
-// Adds the member of a type 3 record (any length: columns past its end are blank) to the household with its household and unit number, creating the
-// household at the end of the list when there is none yet.
+// Adds the member of a type 3 record (of any length: columns past its end are blank) to the household with
+// its household and unit number, creating the household at the end of the list when there is none yet.
 void AddMember(STAKE& stake, std::string_view record, const Date& today);
 
 // Puts `person` into the household's heads (position 1 or 2) or others; a position-1 member also gives the
