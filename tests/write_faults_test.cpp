@@ -1,6 +1,7 @@
 // Every write call, and the close, of each report made to fail in turn: the run must say so in place of
 // "done." and end with that error number, and never claim success. Short writes must still give the whole file.
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
 };
 
 TEST_P(WriteFaultsTest, EachFailingWriteIsReported) {
+  std::printf("%ld write calls, each failed in turn\n", writes_);
   for (long k = 1; k <= writes_; ++k) {
     const int error = k % 2 ? EIO : ENOSPC;
     injection = {.failWrite = k, .error = error};
