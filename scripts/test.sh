@@ -14,7 +14,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== tests"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs" | tee build/test/ctest.log
 
 echo "== lint"
 git ls-files 'src/*.cpp' | xargs -P "$jobs" -n 2 clang-tidy -p build/test --quiet
@@ -25,7 +25,12 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DROLLCARD_BUILD_BENCH=OFF
   -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E InstallAndPackage
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E InstallAndPackage | tee build/sanitize/ctest.log
 
 echo "== fuzzers, a few seconds each"
 scripts/fuzz.sh 4
+
+# Every step above stops the script on a failure, so reaching here means that all of them passed.
+passed=$(cat build/test/ctest.log build/sanitize/ctest.log | sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' |
+  awk '{ total += $1 } END { print total + 0 }')
+echo "tests: $passed passed, 0 failed"
