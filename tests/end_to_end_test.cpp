@@ -224,6 +224,11 @@ TEST_F(EndToEndTest, OverlongMembershipLineIsOneMember) {
   Member m{.name = "Long, Lou"};
   dir.Write("MEMOUT.DAT", DosLines({MemberLine(m), MemberLine(m) + std::string(1000, 'z'), MemberLine(m)}));
   EXPECT_EQ(Run({"/xc", "/xt"}).output, Members(1, 3, 0) + Writing(3, 1));
+  // At the limit: 598 characters and the LF fit; with 599 only the LF is left over, and it is no member.
+  for (std::size_t length : {598, 599}) {
+    dir.Write("MEMOUT.DAT", DosLines({MemberLine(m) + std::string(length - 400, 'z'), MemberLine(m)}));
+    EXPECT_EQ(Run({"/xc", "/xt"}).output, Members(1, 2, 0, 2) + Writing(2, 1)) << length;
+  }
 }
 
 TEST_F(EndToEndTest, UnknownParameterOrUsageReadsNothing) {
