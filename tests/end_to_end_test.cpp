@@ -20,17 +20,6 @@ using test::Spinner;
 
 const std::string kNoOptionalFiles = "No callings file found.\nNo teachers file found.\n";
 
-std::string Members(int families, int members, int firstStep, int type = 3) {
-  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." + Spinner(firstStep, members) +
-         "done.\n  " + std::to_string(families) + " families\n  " + std::to_string(members) + " members\n";
-}
-
-std::string Writing(int firstStep, int households, std::string_view what = "comma separated values (Pilot)",
-                    std::string_view path = "ROLLCARD.CSV") {
-  return "Writing " + std::string(what) + " report to: [" + std::string(path) + "]..." +
-         Spinner(firstStep, households) + "done.\n";
-}
-
 const std::string kHeader =
     "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", \"Note\", "
     "\"Private\"\r\n";
@@ -90,9 +79,9 @@ class WorkedExampleTest : public EndToEndTest {
   }
 
   std::string Console() const {
-    return "  1 units read\n" + Members(1, 3, 0) + "Processing callings from [ORGOUT.DAT]..." + Spinner(3, 1) +
-           "done.\n  1 callings\n" + "Processing teachers from [HTVTOUT.DAT]..." + Spinner(0, 1) +
-           "done.\n  1 teachers\n" + Writing(1, 1);
+    return "  1 units read\n" + test::MembersPhase(1, 3, 0) + "Processing callings from [ORGOUT.DAT]..." +
+           Spinner(3, 1) + "done.\n  1 callings\n" + "Processing teachers from [HTVTOUT.DAT]..." + Spinner(0, 1) +
+           "done.\n  1 teachers\n" + test::WritingPhase(1, 1);
   }
 
   int adam = 0, beth = 0, carl = 0;
@@ -143,7 +132,7 @@ TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/xc", "/xt"}, {"/f", "/c"}}) {
     test::RunResult result = Run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "  1 units read\n" + Members(1, 3, 0) + Writing(3, 1));
+    EXPECT_EQ(result.output, "  1 units read\n" + test::MembersPhase(1, 3, 0) + test::WritingPhase(3, 1));
     EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
               kHeader + Crlf("\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", "
                              "\"12345\", \"555-0100\",\"Adam, M, 05Mar\nBeth (Other), F, 21Nov\n"
@@ -151,8 +140,9 @@ TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
                              std::to_string(carl) + ", 8\n\", \"1\"\n"));
   }
   test::RunResult onlyTeachers = Run({"/xc"});
-  EXPECT_EQ(onlyTeachers.output, "  1 units read\n" + Members(1, 3, 0) + "Processing teachers from [HTVTOUT.DAT]..." +
-                                     Spinner(3, 1) + "done.\n  1 teachers\n" + Writing(0, 1));
+  EXPECT_EQ(onlyTeachers.output, "  1 units read\n" + test::MembersPhase(1, 3, 0) +
+                                     "Processing teachers from [HTVTOUT.DAT]..." + Spinner(3, 1) +
+                                     "done.\n  1 teachers\n" + test::WritingPhase(0, 1));
 }
 
 TEST_F(EndToEndTest, EmptyMembershipFileGivesHeaderOnly) {
@@ -191,7 +181,7 @@ TEST_F(EndToEndTest, HouseholdsSortBySurnameWithHeadlessOnesWritingNothing) {
   add("6", "01", "Smith, Ed");
   dir.Write("MEMOUT.DAT", DosLines(lines));
   test::RunResult result = Run({"/xc", "/xt"});
-  EXPECT_EQ(result.output, Members(6, 7, 0) + Writing(3, 6));
+  EXPECT_EQ(result.output, test::MembersPhase(6, 7, 0) + test::WritingPhase(3, 6));
   EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
             kHeader + Crlf("\"\", \"Sue\", \"1000\", \"\", \"\", \"\", \"\",\"Sue (Solo), \n\", \"1\"\n"
                            "\"O'Neil\", \"Cy\", \"1000\", \"\", \"\", \"\", \"\",\"Cy, \n\", \"1\"\n"
@@ -205,7 +195,7 @@ TEST_F(EndToEndTest, TypeOfTheFileComesFromItsFirstLine) {
   Member m{.name = "Short, Sam", .sex = "M", .phone = "555-0123", .unit = "9"};
   dir.Write("MEMOUT.DAT", DosLines({test::MemberLineType1(m), MemberLine(m) + std::string(100, ' ')}));
   test::RunResult result = Run();
-  EXPECT_EQ(result.output, Members(2, 2, 0, 1) + kNoOptionalFiles + Writing(2, 2));
+  EXPECT_EQ(result.output, test::MembersPhase(2, 2, 0, 1) + kNoOptionalFiles + test::WritingPhase(2, 2));
   // The second line's type 3 columns are read as the type 1 ones: its sex and phone make the phone, its unit
   // lies beyond column 388.
   EXPECT_EQ(dir.Read("ROLLCARD.CSV"),
@@ -217,17 +207,17 @@ TEST_F(EndToEndTest, TypeOfTheFileComesFromItsFirstLine) {
   dir.Write("ORGOUT.DAT", DosLines({test::CallingLine("1", "O", "T", "9901")}));
   dir.Write("HTVTOUT.DAT", "");
   result = Run();
-  EXPECT_EQ(result.output, Members(1, 1, 0, 2) + Writing(1, 1));
+  EXPECT_EQ(result.output, test::MembersPhase(1, 1, 0, 2) + test::WritingPhase(1, 1));
 }
 
 TEST_F(EndToEndTest, OverlongMembershipLineIsOneMember) {
   Member m{.name = "Long, Lou"};
   dir.Write("MEMOUT.DAT", DosLines({MemberLine(m), MemberLine(m) + std::string(1000, 'z'), MemberLine(m)}));
-  EXPECT_EQ(Run({"/xc", "/xt"}).output, Members(1, 3, 0) + Writing(3, 1));
+  EXPECT_EQ(Run({"/xc", "/xt"}).output, test::MembersPhase(1, 3, 0) + test::WritingPhase(3, 1));
   // At the limit: 598 characters and the LF fit; with 599 only the LF is left over, and it is no member.
   for (std::size_t length : {598, 599}) {
     dir.Write("MEMOUT.DAT", DosLines({MemberLine(m) + std::string(length - 400, 'z'), MemberLine(m)}));
-    EXPECT_EQ(Run({"/xc", "/xt"}).output, Members(1, 2, 0, 2) + Writing(2, 1)) << length;
+    EXPECT_EQ(Run({"/xc", "/xt"}).output, test::MembersPhase(1, 2, 0, 2) + test::WritingPhase(2, 1)) << length;
   }
 }
 
@@ -271,14 +261,15 @@ TEST_F(EndToEndTest, ReportThatCannotBeOpenedOrWrittenEndsTheRunWithItsErrorNumb
   ASSERT_EQ(mkdir(dir.File("ROLLCARD.CSV").c_str(), 0755), 0);
   test::RunResult result = Run({"/xc", "/xt"});
   EXPECT_EQ(result.status, 21);
-  EXPECT_EQ(result.output, Members(1, 1, 0) + "Error opening file ROLLCARD.CSV (21).\n");
+  EXPECT_EQ(result.output, test::MembersPhase(1, 1, 0) + "Error opening file ROLLCARD.CSV (21).\n");
   ASSERT_EQ(rmdir(dir.File("ROLLCARD.CSV").c_str()), 0);
 
   ASSERT_EQ(symlink("/dev/full", dir.File("ROLLCARD.CSV").c_str()), 0);
   result = Run({"/xc", "/xt"});
   EXPECT_EQ(result.status, 28);
-  EXPECT_EQ(result.output, Members(1, 1, 0) + "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." +
-                               Spinner(1, 1) + "Error writing file ROLLCARD.CSV (28).\n");
+  EXPECT_EQ(result.output, test::MembersPhase(1, 1, 0) +
+                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1) +
+                               "Error writing file ROLLCARD.CSV (28).\n");
 }
 
 }  // namespace

@@ -34,13 +34,9 @@ std::string Garbage() {
 const std::string kHuge(100'000, 'A');
 
 std::string MembersDone(int families, int members, int type = 3) {
-  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." + Spinner(0, members) +
-         "done.\n  " + std::to_string(families) + " families\n  " + std::to_string(members) + " members\n";
+  return test::MembersPhase(families, members, 0, type);
 }
-std::string CsvWriting(int firstStep, int households) {
-  return "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(firstStep, households) +
-         "done.\n";
-}
+std::string CsvWriting(int firstStep, int households) { return test::WritingPhase(firstStep, households); }
 const std::string kBaseRun = MembersDone(1, 1);
 
 // n lines of a callings file, all without a member number.

@@ -35,9 +35,7 @@ class ReadersTest : public ::testing::Test {
              MemberLine({.household = "55", .name = "Third, Flo", .memberId = "32", .unit = "1"})}));
   }
 
-  std::string Members() const {
-    return "Processing members from [MEMOUT.DAT] (type=3)..." + Spinner(0, 6) + "done.\n  3 families\n  6 members\n";
-  }
+  std::string Members() const { return test::MembersPhase(3, 6); }
 
   test::RunResult Run(const std::vector<std::string>& args = {}) { return test::RunBinary(dir.path(), args); }
 
@@ -55,9 +53,7 @@ class ReadersTest : public ::testing::Test {
 TEST_F(ReadersTest, UnitNamesNameTheHouseholds) {
   dir.Write("UNITNAME.TXT", "0001 \tNorth Ward\r\nno tab\r\n\r\n2\tOld Name\r\n+2\t  South Branch \r\n");
   test::RunResult result = Run({"/xc", "/xt"});
-  EXPECT_EQ(result.output, "  3 units read\n" + Members() +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
-                               "done.\n");
+  EXPECT_EQ(result.output, "  3 units read\n" + Members() + test::WritingPhase(6, 3));
   std::string report = dir.Read("ROLLCARD.CSV");
   EXPECT_NE(report.find("\"First\", \"Ann\", \"North Ward\""), std::string::npos);
   EXPECT_NE(report.find("\"Second\", \"Bob\", \"  South Branch\""), std::string::npos);
@@ -74,10 +70,9 @@ TEST_F(ReadersTest, CallingsAttachToTheFirstHolderAndOrphansShowBetweenSteps) {
                                     CallingLine("11", "RS", "Second \"one\"", "99"), CallingLine("98", "", "", "")}));
   test::RunResult result = Run({"/xt"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            Members() + "Processing callings from [ORGOUT.DAT]..." + Spinner(6, 2) + "  Orphaned calling ORG-Nobody\n" +
-                Spinner(8, 5) + "  Orphaned calling -\n" + "done.\n  7 callings\n" +
-                "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(13, 3) + "done.\n");
+  EXPECT_EQ(result.output, Members() + "Processing callings from [ORGOUT.DAT]..." + Spinner(6, 2) +
+                               "  Orphaned calling ORG-Nobody\n" + Spinner(8, 5) + "  Orphaned calling -\n" +
+                               "done.\n  7 callings\n" + test::WritingPhase(13, 3));
   EXPECT_EQ(Note("First"), "Ann, \r\n  EQ-Teacher, Jan24\r\n  RS-Second \"\"one\"\", 99\r\n");
   EXPECT_EQ(Note("Second"), "Bob, \r\nCy, \r\n  PRI-Pianist, Dec23\r\n");
 }
@@ -92,8 +87,7 @@ TEST_F(ReadersTest, TeachersAttachInTheFirstHouseholdWithTheNumber) {
   EXPECT_EQ(result.output, Members() + "Processing teachers from [HTVTOUT.DAT]..." + Spinner(6, 3) +
                                "  Orphaned teachers Lost-Child\n" + Spinner(9, 2) + "  Orphaned teachers -\n" +
                                Spinner(11, 1) + "  Orphaned teachers -\n" + "done.\n  6 teachers\n" +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(12, 3) +
-                               "done.\n");
+                               test::WritingPhase(12, 3));
   EXPECT_EQ(Note("First"), "Ann, \r\n  HT:Doe, John\r\n  HT:Roe, Rick\r\n  VT:Poe, Ann\r\n");
   EXPECT_EQ(Note("Third"), "Flo, \r\nDi, \r\n  hT:Low\r\nEd, \r\n");
 }
@@ -106,19 +100,16 @@ TEST_F(ReadersTest, OptionalFileFailuresAreToldAndTheRunGoesOn) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, Members() + "Error opening file ORGOUT.DAT (21).\n" +
                                "Processing teachers from [HTVTOUT.DAT]...Error reading file HTVTOUT.DAT (5).\n" +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
-                               "done.\n");
+                               test::WritingPhase(6, 3));
 }
 
 TEST_F(ReadersTest, EmptyOptionalFilesAndEmptyMembership) {
   dir.Write("ORGOUT.DAT", "");
   dir.Write("HTVTOUT.DAT", "");
-  EXPECT_EQ(Run({"/p"}).output,
-            Members() + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(6, 3) + "done.\n");
+  EXPECT_EQ(Run({"/p"}).output, Members() + test::WritingPhase(6, 3, "phone list", "ROLLCRDP.TXT"));
   EXPECT_EQ(Run().output, Members() + "Processing callings from [ORGOUT.DAT]...done.\n  0 callings\n" +
                               "Processing teachers from [HTVTOUT.DAT]...done.\n  0 teachers\n" +
-                              "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(6, 3) +
-                              "done.\n");
+                              test::WritingPhase(6, 3));
   // Without households every calling with a member number and every assignment is an orphan.
   dir.Write("MEMOUT.DAT", "");
   dir.Write("ORGOUT.DAT", DosLines({CallingLine("5", "A", "B", "")}));

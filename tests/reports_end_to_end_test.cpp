@@ -50,9 +50,7 @@ class ReportsTest : public ::testing::Test {
 
   test::RunResult Run(const std::vector<std::string>& args) { return test::RunBinary(dir.path(), args); }
 
-  std::string Members() const {
-    return "Processing members from [MEMOUT.DAT] (type=3)..." + Spinner(0, 5) + "done.\n  3 families\n  5 members\n";
-  }
+  std::string Members() const { return test::MembersPhase(3, 5); }
 
   test::TempDir dir;
   std::string billy;
@@ -62,7 +60,7 @@ TEST_F(ReportsTest, FamilyReport) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/f"}, {"/p", "/F", "/!"}}) {
     test::RunResult result = Run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, Members() + "Writing family report to: [ROLLCRDF.TXT]..." + Spinner(5, 3) + "done.\n");
+    EXPECT_EQ(result.output, Members() + test::WritingPhase(5, 3, "family", "ROLLCRDF.TXT"));
     EXPECT_EQ(dir.Read("ROLLCRDF.TXT"),
               "<Center><Right>\r\n\tAl (Alone)\tM\r\n\r\n"
               "Smith<Center>12 Elm St<Right>555-0100\r\n\tJohn\tM\t5 Mar\r\n\tJane (Doe)\tF\t17 Jul\r\n"
@@ -77,7 +75,7 @@ TEST_F(ReportsTest, PhoneList) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/p"}, {"/f", "/!", "/P"}}) {
     test::RunResult result = Run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, Members() + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(5, 3) + "done.\n");
+    EXPECT_EQ(result.output, Members() + test::WritingPhase(5, 3, "phone list", "ROLLCRDP.TXT"));
     EXPECT_EQ(dir.Read("ROLLCRDP.TXT"), "\t, Al\r\n555-0100\tSmith, John & Jane\r\n");
   }
   EXPECT_FALSE(dir.Exists("ROLLCRDF.TXT"));

@@ -162,6 +162,16 @@ std::string Spinner(int first, int count) {
   return bytes;
 }
 
+std::string MembersPhase(int families, int members, int firstStep, int type) {
+  return "Processing members from [MEMOUT.DAT] (type=" + std::to_string(type) + ")..." + Spinner(firstStep, members) +
+         "done.\n  " + std::to_string(families) + " families\n  " + std::to_string(members) + " members\n";
+}
+
+std::string WritingPhase(int firstStep, int households, std::string_view what, std::string_view path) {
+  return "Writing " + std::string(what) + " report to: [" + std::string(path) + "]..." +
+         Spinner(firstStep, households) + "done.\n";
+}
+
 int BirthYearFor(const Date& today, int age, int month, int day) {
   bool birthdayToCome = today.month < month || (today.month == month && today.day < day);
   return today.year - age - (birthdayToCome ? 1 : 0);

@@ -99,6 +99,13 @@ RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args
 // The spinner bytes of `count` steps starting at step `first` (0 is "|").
 std::string Spinner(int first, int count);
 
+// The console lines of reading a membership file of `members` lines, its spinner starting at `firstStep`.
+std::string MembersPhase(int families, int members, int firstStep = 0, int type = 3);
+
+// The console lines of writing a report over `households` households, its spinner starting at `firstStep`.
+std::string WritingPhase(int firstStep, int households, std::string_view what = "comma separated values (Pilot)",
+                         std::string_view path = "ROLLCARD.CSV");
+
 // The birth year that makes someone born on `month`/`day` `age` years old on `today`.
 int BirthYearFor(const Date& today, int age, int month, int day);
 

@@ -24,8 +24,6 @@ class TextReader {
   // Drops the rest of the current line, through its LF.
   void SkipRestOfLine();
 
-  const std::string& path() const { return path_; }
-
  private:
   bool Refill();
 
