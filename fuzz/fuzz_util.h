@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
 
 namespace rollcard::fuzz {
 

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   rollcard::fuzz::NullConsole console;
-  int status = rollcard::Run(args, console, rollcard::Date{2026, 12, 22});
+  int status = rollcard::Run(args, console, rollcard::SystemFiles(), rollcard::Date{2026, 12, 22});
   if (status != 0 && status != 2) __builtin_trap();  // nothing else can fail in a writable folder
   return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rollcard::fuzz::WriteFile("HTVTOUT.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
   rollcard::fuzz::NullConsole console;
   rollcard::STAKE stake = rollcard::fuzz::SmallStake();
-  rollcard::ReadTeachers(stake, console);
+  rollcard::ReadTeachers(stake, rollcard::SystemFiles(), console);
   rollcard::fuzz::WriteAllReports(stake);
   return 0;
 }

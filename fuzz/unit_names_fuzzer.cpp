@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rollcard::fuzz::WriteFile("UNITNAME.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
   rollcard::fuzz::NullConsole console;
   rollcard::STAKE stake;
-  rollcard::ReadUnitNames(stake, console);
+  rollcard::ReadUnitNames(stake, rollcard::SystemFiles(), console);
   // Every number read has a name, and the newest unit's is the one the lookup finds for its number.
   for (const rollcard::UNIT& unit : stake.units()) {
     if (!stake.FindUnitName(unit.number)) __builtin_trap();

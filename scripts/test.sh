@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then checks everything: formatting and lint, the tests of the normal build (with
-# the install and package test), the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (any report fails the run), and a short run of each fuzzer.
+# Installs what is missing, then checks everything: formatting, layering and lint, the tests of the normal build
+# (with the install and package test), the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (any report fails the run), the Windows build under Wine against the Linux one, and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make libgtest-dev clang libclang-rt-dev clang-format clang-tidy \
@@ -11,13 +11,17 @@ jobs=$(nproc)
 echo "== format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+echo "== layers"
+scripts/layers.sh
+
 echo "== tests"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" | tee build/test/ctest.log
 
 echo "== lint"
-git ls-files 'src/*.cpp' | xargs -P "$jobs" -n 2 clang-tidy -p build/test --quiet
+# The Windows files need MinGW's headers, which clang-tidy here cannot use; the cross build checks them.
+git ls-files 'src/*.cpp' ':!src/platform/windows/*' | xargs -P "$jobs" -n 2 clang-tidy -p build/test --quiet
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -27,10 +31,14 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E InstallAndPackage | tee build/sanitize/ctest.log
 
+echo "== Windows"
+scripts/windows.sh
+
 echo "== fuzzers, a few seconds each"
 scripts/fuzz.sh 4
 
 # Every step above stops the script on a failure, so reaching here means that all of them passed.
 passed=$(cat build/test/ctest.log build/sanitize/ctest.log | sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' |
   awk '{ total += $1 } END { print total + 0 }')
+passed=$((passed + $(cat build/windows/passed)))
 echo "tests: $passed passed, 0 failed"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "input/callings_file.h"
 #include "report_fixtures.h"
+#include "test_util.h"
 
 namespace rollcard {
 namespace {
@@ -132,7 +134,8 @@ TEST(ContactListTest, CallingLineShowsMonthThenYear) {
   };
   for (const Case& c : cases) {
     std::string out;
-    WriteCallingLine(CALLING{1, "ORG", "Title", c.date}, out);
+    // The reader decodes the month, the writer prints it.
+    WriteCallingLine(DecodeCalling(test::CallingLine("1", "ORG", "Title", c.date)), out);
     EXPECT_EQ(out, c.expected) << c.date;
   }
 }
@@ -160,7 +163,7 @@ TEST(ContactListTest, DoubleQuotesInsideValuesAreDoubled) {
   family.surname = "O\"Dell";
   family.address = "\"The Barn\"";
   PERSON head = Person(1, "Jo \"JJ\"", "O\"Dell", "M", {});
-  head.callings.push_back(CALLING{1, "Q\"", "Say \"hi\"", "9901"});
+  head.callings.push_back(CALLING{1, "Q\"", "Say \"hi\"", "9901", 1});
   head.teachers.push_back(TEACHERS{'"', 0, 1, "A \"B\"", ""});
   family.heads.push_back(head);
   EXPECT_EQ(Row(family, false),

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/console.h"
 #include "driver/run.h"
+#include "platform/console.h"
 #include "test_util.h"
 
 namespace {
@@ -69,7 +69,7 @@ Outcome RunWithLimit(const std::string& dir, const std::vector<std::string>& arg
   FixedConsole console;
   allocationsMade = 0;
   allocationsLeft = limit;
-  int status = Run(args, console, Date{2026, 12, 22});
+  int status = Run(args, console, SystemFiles(), Date{2026, 12, 22});
   allocationsLeft = -1;
   return {console.text(), status};
 }

@@ -43,7 +43,7 @@ inline FAMILY SampleHousehold() {
   f.zip = "12345";
   f.phone = "555-0100";
   PERSON adam = Person(1, "Adam", "Sample", "M", {1961, 3, 5, 38}, "E", "YYYN");
-  adam.callings.push_back(CALLING{1, "ORG1", "Instructor", "9902"});
+  adam.callings.push_back(CALLING{1, "ORG1", "Instructor", "9902", 2});
   adam.teachers.push_back(TEACHERS{'H', 0, 1, "Doe, John", "Roe, Rick"});
   f.heads.push_back(adam);
   f.heads.push_back(Person(2, "Beth", "Other", "F", {1963, 11, 21, 35}, "E", "YYYN"));

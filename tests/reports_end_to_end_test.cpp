@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/date.h"
+#include "platform/clock.h"
 #include "test_util.h"
 
 namespace rollcard {

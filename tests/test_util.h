@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/date.h"
+#include "platform/clock.h"
 
 namespace rollcard::test {
 

@@ -1,4 +1,4 @@
-#include "input/text_reader.h"
+#include "platform/text_reader.h"
 
 #include <cerrno>
 #include <string>
@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "input/file_error.h"
+#include "fault_files.h"
+#include "platform/file_error.h"
 #include "test_util.h"
 
 namespace rollcard {
@@ -14,14 +15,26 @@ namespace {
 
 using namespace std::string_literals;
 
+TextReader OpenReader(Files& files, const std::string& path) {
+  std::optional<TextReader> reader;
+  EXPECT_EQ(TextReader::Open(files, path, reader), 0);
+  return std::move(*reader);
+}
+
+// The lines of `bytes`, read through the system's files and again with every read cut short: both must agree.
 std::vector<std::string> ReadAll(const std::string& bytes, std::size_t maxChars) {
   test::TempDir dir;
   dir.Write("in", bytes);
-  TextReader reader(dir.File("in"));
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line, maxChars)) lines.push_back(line);
-  return lines;
+  std::vector<std::string> lines[2];
+  for (bool shortReads : {false, true}) {
+    test::FaultyFiles files;
+    files.ShortTransfers(shortReads);
+    TextReader reader = OpenReader(files, dir.File("in"));
+    std::string line;
+    while (reader.ReadLine(line, maxChars)) lines[shortReads].push_back(line);
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+  return lines[0];
 }
 
 TEST(TextReaderTest, SplitsLinesAfterEachLineFeed) {
@@ -73,7 +86,7 @@ TEST(TextReaderTest, LinesSpanningBufferRefillsArriveWhole) {
 TEST(TextReaderTest, SkipRestOfLineDropsThroughTheLineFeed) {
   test::TempDir dir;
   dir.Write("in", "abcdef\r\nnext\n");
-  TextReader reader(dir.File("in"));
+  TextReader reader = OpenReader(SystemFiles(), dir.File("in"));
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line, 2));
   EXPECT_EQ(line, "ab");
@@ -83,31 +96,38 @@ TEST(TextReaderTest, SkipRestOfLineDropsThroughTheLineFeed) {
   EXPECT_FALSE(reader.ReadLine(line, 100));
 }
 
-TEST(TextReaderTest, OpenFailureCarriesErrorNumber) {
+TEST(TextReaderTest, OpenFailureReturnsErrorNumber) {
   test::TempDir dir;
+  // A directory is refused at the open on every platform, not at the first read.
   for (auto [name, code] : {std::pair{"missing", ENOENT}, std::pair{"", EISDIR}}) {
-    try {
-      TextReader reader(dir.File(name));
-      ADD_FAILURE() << "opened " << name;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.code(), code);
-      EXPECT_EQ(error.op(), FileError::Op::Open);
-    }
+    std::optional<TextReader> reader;
+    EXPECT_EQ(TextReader::Open(SystemFiles(), dir.File(name), reader), code) << name;
+    EXPECT_FALSE(reader.has_value()) << name;
   }
 }
 
-TEST(TextReaderTest, ReadFailureCarriesErrorNumber) {
-  // Reading this process's memory at address 0 fails with EIO after a successful open.
-  TextReader reader("/proc/self/mem");
+TEST(TextReaderTest, ReadFailureCarriesErrorNumberAfterTheLinesBeforeIt) {
+  test::TempDir dir;
+  // Three buffers' worth of lines: the second read fails.
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  dir.Write("in", bytes);
+  test::FaultyFiles files;
+  files.FailAt(test::FaultyFiles::kRead, 2, EIO);
+  TextReader reader = OpenReader(files, dir.File("in"));
   std::string line;
+  std::size_t bytesRead = 0;
   try {
-    reader.ReadLine(line, 100);
+    while (reader.ReadLine(line, 100)) bytesRead += line.size() + 1;  // the CR dropped
     ADD_FAILURE() << "read succeeded";
   } catch (const FileError& error) {
     EXPECT_EQ(error.code(), EIO);
     EXPECT_EQ(error.op(), FileError::Op::Read);
-    EXPECT_EQ(error.Message(), "Error reading file /proc/self/mem (5).\n");
+    EXPECT_EQ(error.Message(), "Error reading file " + dir.File("in") + " (5).\n");
   }
+  // Every whole line of the first buffer came out before the error.
+  EXPECT_GT(bytesRead, 60000u);
+  EXPECT_LE(bytesRead, std::size_t{1} << 16);
 }
 
 }  // namespace

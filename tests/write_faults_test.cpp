@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/console.h"
 #include "driver/run.h"
-#include "report/text_writer.h"
+#include "fault_files.h"
+#include "platform/console.h"
 #include "test_util.h"
 
 namespace rollcard {
@@ -17,49 +17,25 @@ namespace {
 
 const Date kToday{2026, 12, 22};
 
-struct Injection {
-  long failWrite = 0;  // the write call that fails, counted from 1; 0 for none
-  int error = 0;
-  bool failClose = false;
-  bool shortWrites = false;  // each write takes at most half of what it is given
-  long writes = 0;
-};
-Injection injection;
-
-ssize_t InjectedWrite(int fd, const void* data, std::size_t size) {
-  if (++injection.writes == injection.failWrite) {
-    errno = injection.error;
-    return -1;
-  }
-  return ::write(fd, data, injection.shortWrites && size > 1 ? size / 2 : size);
-}
-
-int InjectedClose(int fd) {
-  int result = ::close(fd);
-  if (injection.failClose) {
-    errno = injection.error;
-    return -1;
-  }
-  return result;
-}
-
 class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   void SetUp() override {
-    saved_ = ReportWriteCalls();
-    // A small buffer, so that a realistic report takes many write calls.
-    ReportWriteCalls() = {InjectedWrite, InjectedClose, 16};
     test::CopyExamples(dir_);
-    injection = {};
-    reference_ = Run(normalStatus_);
+    test::FaultyFiles files = Files();
+    reference_ = Run(files, normalStatus_);
     referenceFile_ = dir_.Read(ReportName());
     ASSERT_EQ(normalStatus_, 0);
     ASSERT_TRUE(reference_.ends_with("done.\n"));
-    writes_ = injection.writes;
+    writes_ = files.Count(test::FaultyFiles::kWrite);
     ASSERT_GT(writes_, 10);
   }
 
-  void TearDown() override { ReportWriteCalls() = saved_; }
+  // A small buffer, so that a realistic report takes many write calls.
+  static test::FaultyFiles Files() {
+    test::FaultyFiles files;
+    files.SetWriteBufferSize(16);
+    return files;
+  }
 
   std::string ReportName() const {
     const std::vector<std::string>& args = GetParam();
@@ -68,10 +44,10 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
     return "ROLLCARD.CSV";
   }
 
-  std::string Run(int& status) {
+  std::string Run(test::FaultyFiles& files, int& status) {
     test::ScopedCwd cwd(dir_.path());
     StringConsole console;
-    status = rollcard::Run(GetParam(), console, kToday);
+    status = rollcard::Run(GetParam(), console, files, kToday);
     return console.text();
   }
 
@@ -82,7 +58,6 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
   }
 
   test::TempDir dir_;
-  WriteCalls saved_{};
   std::string reference_;
   std::string referenceFile_;
   int normalStatus_ = -1;
@@ -93,27 +68,32 @@ TEST_P(WriteFaultsTest, EachFailingWriteIsReported) {
   std::printf("%ld write calls, each failed in turn\n", writes_);
   for (long k = 1; k <= writes_; ++k) {
     const int error = k % 2 ? EIO : ENOSPC;
-    injection = {.failWrite = k, .error = error};
+    test::FaultyFiles files = Files();
+    files.FailAt(test::FaultyFiles::kWrite, k, error);
     int status = 0;
-    EXPECT_EQ(Run(status), Failed(error)) << "write " << k;
+    EXPECT_EQ(Run(files, status), Failed(error)) << "write " << k;
     EXPECT_EQ(status, error) << "write " << k;
+    // After the first error nothing more is sent to the file.
+    EXPECT_EQ(files.Count(test::FaultyFiles::kWrite), k) << "write " << k;
   }
 }
 
 TEST_P(WriteFaultsTest, FailingCloseIsReported) {
-  injection = {.error = EDQUOT, .failClose = true};
+  test::FaultyFiles files = Files();
+  files.FailAt(test::FaultyFiles::kClose, 1, ENOSPC);
   int status = 0;
-  EXPECT_EQ(Run(status), Failed(EDQUOT));
-  EXPECT_EQ(status, EDQUOT);
+  EXPECT_EQ(Run(files, status), Failed(ENOSPC));
+  EXPECT_EQ(status, ENOSPC);
 }
 
 TEST_P(WriteFaultsTest, ShortWritesStillGiveTheWholeFile) {
-  injection = {.shortWrites = true};
+  test::FaultyFiles files = Files();
+  files.ShortTransfers(true);
   int status = -1;
-  EXPECT_EQ(Run(status), reference_);
+  EXPECT_EQ(Run(files, status), reference_);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(dir_.Read(ReportName()), referenceFile_);
-  EXPECT_GT(injection.writes, writes_);
+  EXPECT_GT(files.Count(test::FaultyFiles::kWrite), writes_);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllReports, WriteFaultsTest,

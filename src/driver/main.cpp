@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
 #include "driver/run.h"
-#include "model/date.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
   rollcard::StdoutConsole console;
   try {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return rollcard::Run(args, console, rollcard::LocalToday());
+    return rollcard::Run(args, console, rollcard::SystemFiles(), rollcard::LocalToday());
   } catch (const std::bad_alloc&) {
     console.Write("Out of memory.\n");
     return 12;

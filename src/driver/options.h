@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
+#include "platform/console.h"
 
 namespace rollcard {
 

@@ -5,9 +5,9 @@
 
 #include "driver/options.h"
 #include "input/callings_file.h"
-#include "input/file_error.h"
 #include "input/membership_file.h"
 #include "input/teachers_file.h"
+#include "platform/file_error.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
 #include "report/phone_list.h"
@@ -16,31 +16,31 @@ namespace rollcard {
 
 namespace {
 
-void WriteSelectedReport(const STAKE& stake, const Options& options, Console& console) {
+void WriteSelectedReport(const STAKE& stake, const Options& options, Files& files, Console& console) {
   switch (options.reportType) {
     case ReportType::ContactList:
-      WriteContactList(stake, options.outputPath, options.includeSensitive, console);
+      WriteContactList(stake, files, options.outputPath, options.includeSensitive, console);
       break;
     case ReportType::FamilyReport:
-      WriteFamilyReport(stake, options.outputPath, console);
+      WriteFamilyReport(stake, files, options.outputPath, console);
       break;
     case ReportType::PhoneList:
-      WritePhoneList(stake, options.outputPath, console);
+      WritePhoneList(stake, files, options.outputPath, console);
       break;
   }
 }
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, Console& console, const Date& today) {
+int Run(const std::vector<std::string>& args, Console& console, Files& files, const Date& today) {
   try {
     Options options;
     if (!ParseOptions(args, options, console)) return 0;
-    STAKE stake = LoadStake(options.membershipPath, console, today);
-    if (options.readCallings) ReadCallings(stake, console);
-    if (options.readTeachers) ReadTeachers(stake, console);
+    STAKE stake = LoadStake(files, options.membershipPath, console, today);
+    if (options.readCallings) ReadCallings(stake, files, console);
+    if (options.readTeachers) ReadTeachers(stake, files, console);
     stake.SortFamilies();
-    WriteSelectedReport(stake, options, console);
+    WriteSelectedReport(stake, options, files, console);
     return 0;
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "model/date.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
-// Runs with the arguments after the program's name, in the current directory, ages computed on `today`.
+// Runs with the arguments after the program's name, on the files of the current directory as `files` gives
+// them, ages computed on `today`.
 // Returns the exit status: 0, or the error number of a file that could not be opened, read or written
 // (membership file or report), or 12 when memory ran out.
-int Run(const std::vector<std::string>& args, Console& console, const Date& today);
+int Run(const std::vector<std::string>& args, Console& console, Files& files, const Date& today);
 
 }  // namespace rollcard

@@ -15,14 +15,15 @@ CALLING DecodeCalling(std::string_view line) {
   calling.title = FieldText(line, 37, 30);
   calling.memberId = FieldInt(line, 69, 5);
   calling.callingDate = FieldText(line, 115, 4);
+  calling.callingMonth = calling.callingDate.size() > 2 ? ParseInt(std::string_view(calling.callingDate).substr(2)) : 0;
   return calling;
 }
 
-void ReadCallings(STAKE& stake, Console& console) {
+void ReadCallings(STAKE& stake, Files& files, Console& console) {
   if (stake.fileType == 2) return;
   std::optional<MemberIndex> members;  // built once, when the file has opened
   const OptionalFile file{kCallingsPath, kCallingsLineMax, "No callings file found.\n", "callings"};
-  ReadOptionalFile(file, console, [&](std::string_view line) {
+  ReadOptionalFile(file, files, console, [&](std::string_view line) {
     CALLING calling = DecodeCalling(line);
     if (calling.memberId == 0) return;
     if (!members) members.emplace(stake);

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -19,6 +20,6 @@ CALLING DecodeCalling(std::string_view line);
 // Attaches each calling of ORGOUT.DAT, in file order, to the member that holds its member number (the first
 // household of the list that has one, a head before the others) and reports the rest as orphans. Passes over
 // the file for a membership file of type 2. Every failure is told on `console`; the run goes on.
-void ReadCallings(STAKE& stake, Console& console);
+void ReadCallings(STAKE& stake, Files& files, Console& console);
 
 }  // namespace rollcard

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "input/fields.h"
-#include "input/text_reader.h"
 #include "input/unit_names_file.h"
+#include "platform/file_error.h"
+#include "platform/text_reader.h"
 
 namespace rollcard {
 
@@ -114,19 +115,20 @@ void AddMember(STAKE& stake, std::string_view record, const Date& today) {
   stake.AddFamily(std::move(family));
 }
 
-STAKE LoadStake(const std::string& path, Console& console, const Date& today) {
+STAKE LoadStake(Files& files, const std::string& path, Console& console, const Date& today) {
   STAKE stake;
-  ReadUnitNames(stake, console);
-  TextReader reader(path);
+  ReadUnitNames(stake, files, console);
+  std::optional<TextReader> reader;
+  if (int code = TextReader::Open(files, path, reader)) throw FileError(FileError::Op::Open, path, code);
   std::string line;
   std::string record;
-  while (reader.ReadLine(line, kMembershipLineMax)) {
+  while (reader->ReadLine(line, kMembershipLineMax)) {
     bool complete = line.back() == '\n';
     if (stake.fileType == 0) {
       stake.fileType = FileTypeOf(line.size());
       console.Write("Processing members from [" + path + "] (type=" + std::to_string(stake.fileType) + ")...");
     }
-    if (!complete && line.size() == kMembershipLineMax) reader.SkipRestOfLine();
+    if (!complete && line.size() == kMembershipLineMax) reader->SkipRestOfLine();
     if (complete) line.pop_back();
     console.ShowProgress();
     if (stake.fileType == 3) {

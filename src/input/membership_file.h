@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
-#include "model/date.h"
 #include "model/stake.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -38,6 +39,6 @@ void AttachMember(FAMILY& family, PERSON&& person, std::string_view record);
 
 // The whole data set: the unit names, then every member of the membership file at `path`, with progress and
 // counts on `console`. Throws FileError when the membership file cannot be opened or read.
-STAKE LoadStake(const std::string& path, Console& console, const Date& today);
+STAKE LoadStake(Files& files, const std::string& path, Console& console, const Date& today);
 
 }  // namespace rollcard

@@ -5,18 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "input/file_error.h"
-#include "input/text_reader.h"
+#include "platform/file_error.h"
+#include "platform/text_reader.h"
 
 namespace rollcard {
 
-void ReadOptionalFile(const OptionalFile& file, Console& console,
+void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
                       const std::function<void(std::string_view line)>& decodeLine) {
   std::optional<TextReader> reader;
-  try {
-    reader.emplace(file.path);
-  } catch (const FileError& error) {
-    console.Write(error.code() == ENOENT ? std::string(file.whenMissing) : error.Message());
+  if (int code = TextReader::Open(files, file.path, reader)) {
+    console.Write(code == ENOENT ? std::string(file.whenMissing)
+                                 : FileError(FileError::Op::Open, file.path, code).Message());
     return;
   }
   console.Write("Processing " + std::string(file.countLabel) + " from [" + file.path + "]...");

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "driver/console.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -20,7 +21,7 @@ struct OptionalFile {
 // Calls `decodeLine` with each line of the file, its LF removed. Output on `console`:
 // "Processing <label> from [<path>]...", the spinner steps (and whatever `decodeLine` prints between them),
 // "done.\n" and "  %d <label>\n"; on a read error "Error reading file %s (%d).\n" in place of the last two.
-void ReadOptionalFile(const OptionalFile& file, Console& console,
+void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
                       const std::function<void(std::string_view line)>& decodeLine);
 
 }  // namespace rollcard

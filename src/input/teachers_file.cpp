@@ -18,10 +18,10 @@ TEACHERS DecodeTeachers(std::string_view line) {
   return teachers;
 }
 
-void ReadTeachers(STAKE& stake, Console& console) {
+void ReadTeachers(STAKE& stake, Files& files, Console& console) {
   if (stake.fileType == 2) return;
   const OptionalFile file{kTeachersPath, kTeachersLineMax, "No teachers file found.\n", "teachers"};
-  ReadOptionalFile(file, console, [&](std::string_view line) {
+  ReadOptionalFile(file, files, console, [&](std::string_view line) {
     TEACHERS teachers = DecodeTeachers(line);
     // Only the first household with the number is searched, even when another unit has the same number.
     FAMILY* family = stake.FindFamily(teachers.familyId, -1);

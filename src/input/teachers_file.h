@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -20,6 +21,6 @@ TEACHERS DecodeTeachers(std::string_view line);
 // Attaches each assignment of HTVTOUT.DAT, in file order, to the member at its position in the first household
 // of the list with its household number, whatever the unit, and reports the rest as orphans. Passes over the
 // file for a membership file of type 2. Every failure is told on `console`; the run goes on.
-void ReadTeachers(STAKE& stake, Console& console);
+void ReadTeachers(STAKE& stake, Files& files, Console& console);
 
 }  // namespace rollcard

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "input/fields.h"
-#include "input/file_error.h"
-#include "input/text_reader.h"
+#include "platform/file_error.h"
+#include "platform/text_reader.h"
 
 namespace rollcard {
 
@@ -17,13 +17,9 @@ std::optional<UNIT> DecodeUnit(std::string_view line) {
   return UNIT{ParseInt(line.substr(0, tab)), std::string(line.substr(tab + 1))};
 }
 
-void ReadUnitNames(STAKE& stake, Console& console) {
+void ReadUnitNames(STAKE& stake, Files& files, Console& console) {
   std::optional<TextReader> reader;
-  try {
-    reader.emplace(kUnitNamesPath);
-  } catch (const FileError&) {
-    return;
-  }
+  if (TextReader::Open(files, kUnitNamesPath, reader) != 0) return;
   std::int64_t count = 0;
   std::string line;
   try {

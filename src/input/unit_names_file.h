@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -20,6 +21,6 @@ std::optional<UNIT> DecodeUnit(std::string_view line);
 // Adds a unit per entry line of UNITNAME.TXT to `stake` and prints "  %d units read". A file that cannot be
 // opened, for whatever reason, is passed over without a word. A read error prints "Error reading file %s (%d)."
 // in place of the count; the units read until then stay.
-void ReadUnitNames(STAKE& stake, Console& console);
+void ReadUnitNames(STAKE& stake, Files& files, Console& console);
 
 }  // namespace rollcard

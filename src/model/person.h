@@ -11,9 +11,10 @@ namespace rollcard {
 // One calling of a member.
 struct CALLING {
   std::int32_t memberId = 0;
-  std::string orgCode;      // up to 5 characters
-  std::string title;        // up to 30 characters
-  std::string callingDate;  // YYMM, up to 4 characters
+  std::string orgCode;            // up to 5 characters
+  std::string title;              // up to 30 characters
+  std::string callingDate;        // YYMM, up to 4 characters
+  std::int32_t callingMonth = 0;  // the number from the date's third character on, 0 when there is none
 };
 
 // One home or visiting teaching assignment of a member.

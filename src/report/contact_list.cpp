@@ -1,6 +1,5 @@
 #include "report/contact_list.h"
 
-#include "input/fields.h"
 #include "model/surname.h"
 #include "report/month.h"
 #include "report/report_file.h"
@@ -36,11 +35,12 @@ void AppendTwoDigits(std::string& out, int value) {
 
 }  // namespace
 
-void WriteContactList(const STAKE& stake, const std::string& path, bool includeSensitive, Console& console) {
+void WriteContactList(const STAKE& stake, Files& files, const std::string& path, bool includeSensitive,
+                      Console& console) {
   std::string header;
   WriteContactHeader(includeSensitive, header);
   WriteReport(
-      stake, path, {"Writing comma separated values (Pilot) report to: ", header}, console,
+      stake, files, path, {"Writing comma separated values (Pilot) report to: ", header}, console,
       [includeSensitive](const FAMILY& family, std::string& out) { WriteContactRow(family, includeSensitive, out); });
 }
 
@@ -122,13 +122,12 @@ void WriteContactEntry(const PERSON& person, bool head, std::string_view familyS
 
 void WriteCallingLine(const CALLING& calling, std::string& out) {
   std::string_view date = calling.callingDate;
-  int month = date.size() > 2 ? ParseInt(date.substr(2)) : 0;
   out.append("\n  ");
   AppendText(out, calling.orgCode);
   out.push_back('-');
   AppendText(out, calling.title);
   out.append(", ");
-  out.append(MonthAbbrev(month));
+  out.append(MonthAbbrev(calling.callingMonth));
   AppendText(out, date.substr(0, 2));
 }
 

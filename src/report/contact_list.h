@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
 // Writes the report to `path`, the four marital columns, full birth dates and status flags only with
 // `includeSensitive`. Throws FileError when the file cannot be opened or written.
-void WriteContactList(const STAKE& stake, const std::string& path, bool includeSensitive, Console& console);
+void WriteContactList(const STAKE& stake, Files& files, const std::string& path, bool includeSensitive,
+                      Console& console);
 
 // Appends the header line.
 void WriteContactHeader(bool includeSensitive, std::string& out);

@@ -6,8 +6,8 @@
 
 namespace rollcard {
 
-void WriteFamilyReport(const STAKE& stake, const std::string& path, Console& console) {
-  WriteReport(stake, path, {"Writing family report to: ", ""}, console, WriteFamilyBlock);
+void WriteFamilyReport(const STAKE& stake, Files& files, const std::string& path, Console& console) {
+  WriteReport(stake, files, path, {"Writing family report to: ", ""}, console, WriteFamilyBlock);
 }
 
 void WriteFamilyBlock(const FAMILY& family, std::string& out) {

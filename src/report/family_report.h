@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
 // Writes the report to `path`. Throws FileError when the file cannot be opened or written.
-void WriteFamilyReport(const STAKE& stake, const std::string& path, Console& console);
+void WriteFamilyReport(const STAKE& stake, Files& files, const std::string& path, Console& console);
 
 // Appends the household's block, or nothing when it has no head.
 void WriteFamilyBlock(const FAMILY& family, std::string& out);

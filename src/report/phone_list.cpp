@@ -4,8 +4,8 @@
 
 namespace rollcard {
 
-void WritePhoneList(const STAKE& stake, const std::string& path, Console& console) {
-  WriteReport(stake, path, {"Writing phone list report to: ", ""}, console, WritePhoneLine);
+void WritePhoneList(const STAKE& stake, Files& files, const std::string& path, Console& console) {
+  WriteReport(stake, files, path, {"Writing phone list report to: ", ""}, console, WritePhoneLine);
 }
 
 void WritePhoneLine(const FAMILY& family, std::string& out) {

@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
 // Writes the report to `path`. Throws FileError when the file cannot be opened or written.
-void WritePhoneList(const STAKE& stake, const std::string& path, Console& console);
+void WritePhoneList(const STAKE& stake, Files& files, const std::string& path, Console& console);
 
 // Appends the household's line, or nothing when it has no head.
 void WritePhoneLine(const FAMILY& family, std::string& out);

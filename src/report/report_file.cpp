@@ -2,13 +2,13 @@
 
 #include <charconv>
 
-#include "report/text_writer.h"
+#include "platform/text_writer.h"
 
 namespace rollcard {
 
-void WriteReport(const STAKE& stake, const std::string& path, const ReportFile& report, Console& console,
+void WriteReport(const STAKE& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
                  const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold) {
-  TextWriter file(path);
+  TextWriter file(files, path);
   console.Write(std::string(report.announcement) + "[" + path + "]...");
   file.Write(report.header);
   std::string text;

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
 #include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 namespace rollcard {
 
@@ -18,7 +19,7 @@ struct ReportFile {
 };
 
 // `writeHousehold` appends the household's text (or nothing) to an empty string that it is given.
-void WriteReport(const STAKE& stake, const std::string& path, const ReportFile& report, Console& console,
+void WriteReport(const STAKE& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
                  const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold);
 
 // Appends a number as "%d" does.

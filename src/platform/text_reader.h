@@ -3,22 +3,25 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace rollcard {
 
 class TextReader {
  public:
-  // Opens `path` for reading. Throws FileError (Open) with errno; a directory fails with EISDIR.
-  explicit TextReader(std::string path);
-  ~TextReader();
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
+  // Opens `path` through `files` into `reader`. Returns 0, or the error number with `reader` left empty.
+  static int Open(Files& files, const std::string& path, std::optional<TextReader>& reader);
+
+  TextReader(std::unique_ptr<InputFile> file, std::string path);
 
   // Reads the next piece of a line into `line`: characters up to and including the next LF, but at most
   // `maxChars` of them; the rest of a longer line is what the next call returns. Returns false, with `line`
-  // empty, at the end of the file. Throws FileError (Read) with errno.
+  // empty, at the end of the file. Throws FileError (Read) with the error number.
   bool ReadLine(std::string& line, std::size_t maxChars);
 
   // Drops the rest of the current line, through its LF.
@@ -27,8 +30,8 @@ class TextReader {
  private:
   bool Refill();
 
+  std::unique_ptr<InputFile> file_;
   std::string path_;
-  int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

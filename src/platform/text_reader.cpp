@@ -1,13 +1,8 @@
-#include "input/text_reader.h"
+#include "platform/text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "input/file_error.h"
+#include "platform/file_error.h"
 
 namespace rollcard {
 
@@ -18,41 +13,22 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-TextReader::TextReader(std::string path) : path_(std::move(path)) {
-  // The buffer comes first: a failed allocation after the open would leak the descriptor.
-  buffer_.resize(kBufferSize);
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    int code = errno;  // before the path is copied into the error, which may allocate
-    throw FileError(FileError::Op::Open, path_, code);
-  }
-  // Opening a directory for reading succeeds on this system; the read would fail later. Refuse it here,
-  // as any other file that cannot be opened.
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int code = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd_);
-    fd_ = -1;
-    throw FileError(FileError::Op::Open, path_, code);
-  }
+int TextReader::Open(Files& files, const std::string& path, std::optional<TextReader>& reader) {
+  std::unique_ptr<InputFile> file;
+  if (int code = files.OpenForReading(path, file)) return code;
+  reader.emplace(std::move(file), path);
+  return 0;
 }
 
-TextReader::~TextReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextReader::TextReader(std::unique_ptr<InputFile> file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)), buffer_(kBufferSize) {}
 
 bool TextReader::Refill() {
   if (atEnd_) return false;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    int code = errno;
-    throw FileError(FileError::Op::Read, path_, code);
-  }
+  std::size_t got = 0;
+  if (int code = file_->Read(buffer_.data(), buffer_.size(), got)) throw FileError(FileError::Op::Read, path_, code);
   pos_ = 0;
-  end_ = static_cast<std::size_t>(got);
+  end_ = got;
   if (got == 0) {
     atEnd_ = true;
     return false;

@@ -1,4 +1,5 @@
-// A calendar date. The run reads the local date once and passes it down, so that ages can be tested on any day.
+// A calendar date, and the local clock that gives today's. The run reads the date once and passes it down, so
+// that ages can be tested on any day.
 #pragma once
 
 namespace rollcard {

@@ -1,4 +1,4 @@
-#include "model/date.h"
+#include "platform/clock.h"
 
 #include <ctime>
 
