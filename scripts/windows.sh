@@ -37,7 +37,7 @@ fi
 echo "== Windows unit tests under Wine"
 passed=0
 for test in rollcard_tests rollcard_oom_test; do
-  (cd "$build/tests" && "$wine" "./$test.exe" --gtest_brief=1) | tee "$build/$test.log" | tail -n 3
+  (cd "$build/tests" && timeout 600 "$wine" "./$test.exe" --gtest_brief=1) | tee "$build/$test.log" | tail -n 3
   grep -q '^\[  PASSED  \]' "$build/$test.log" || { echo "windows: $test failed" >&2; exit 1; }
   n=$(tr -d '\r' < "$build/$test.log" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\./\1/p')
   passed=$((passed + n))

@@ -233,44 +233,5 @@ TEST_F(EndToEndTest, UnknownParameterOrUsageReadsNothing) {
   EXPECT_FALSE(dir.Exists("ROLLCRDF.TXT"));
 }
 
-TEST_F(EndToEndTest, MissingMembershipFileEndsTheRunWithItsErrorNumber) {
-  dir.Write("UNITNAME.TXT", "1\tOne\n2\tTwo\n");
-  test::RunResult result = Run();
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output, "  2 units read\nError opening file MEMOUT.DAT (2).\n");
-  EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
-}
-
-TEST_F(EndToEndTest, MembershipFileThatIsADirectoryOrUnreadable) {
-  ASSERT_EQ(mkdir(dir.File("MEMOUT.DAT").c_str(), 0755), 0);
-  test::RunResult result = Run();
-  EXPECT_EQ(result.status, 21);
-  EXPECT_EQ(result.output, "Error opening file MEMOUT.DAT (21).\n");
-  ASSERT_EQ(rmdir(dir.File("MEMOUT.DAT").c_str()), 0);
-
-  // This process's own memory opens but cannot be read at offset 0.
-  ASSERT_EQ(symlink("/proc/self/mem", dir.File("MEMOUT.DAT").c_str()), 0);
-  result = Run();
-  EXPECT_EQ(result.status, 5);
-  EXPECT_EQ(result.output, "Error reading file MEMOUT.DAT (5).\n");
-  EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
-}
-
-TEST_F(EndToEndTest, ReportThatCannotBeOpenedOrWrittenEndsTheRunWithItsErrorNumber) {
-  dir.Write("MEMOUT.DAT", DosLines({MemberLine(Member{.name = "Full, Flo"})}));
-  ASSERT_EQ(mkdir(dir.File("ROLLCARD.CSV").c_str(), 0755), 0);
-  test::RunResult result = Run({"/xc", "/xt"});
-  EXPECT_EQ(result.status, 21);
-  EXPECT_EQ(result.output, test::MembersPhase(1, 1, 0) + "Error opening file ROLLCARD.CSV (21).\n");
-  ASSERT_EQ(rmdir(dir.File("ROLLCARD.CSV").c_str()), 0);
-
-  ASSERT_EQ(symlink("/dev/full", dir.File("ROLLCARD.CSV").c_str()), 0);
-  result = Run({"/xc", "/xt"});
-  EXPECT_EQ(result.status, 28);
-  EXPECT_EQ(result.output, test::MembersPhase(1, 1, 0) +
-                               "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1) +
-                               "Error writing file ROLLCARD.CSV (28).\n");
-}
-
 }  // namespace
 }  // namespace rollcard

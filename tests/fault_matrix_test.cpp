@@ -1,13 +1,28 @@
-// Bad inputs and unwritable reports through the built binary, each with its exact console output and status.
+// Every fault has its row here: bad inputs, files that cannot be read, reports that cannot be written, signals,
+// a console that fails, and what may stand at a report's name. Each row gives the exact console and status and
+// the report's bytes afterwards, and no row may leave a temporary file. Rows with injected faults run in
+// process through FaultyFiles; the others run the built binary.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "driver/run.h"
+#include "fault_files.h"
+#include "platform/console.h"
+#include "platform/process.h"
 #include "test_util.h"
 
 namespace rollcard {
@@ -51,13 +66,24 @@ std::string OrphanTeachers(int firstStep, int lines, const std::string& names) {
   return out + "done.\n  " + std::to_string(lines) + " teachers\n";
 }
 
+// What the report file holds after the run: the bytes, or kNoReport when there is no file of that name.
+const std::string kNoReport = "<no report>";
+// The report that a row's earlier run left, which a failure must keep byte for byte.
+const std::string kEarlier = "\"an earlier report\"\r\n";
+
 struct Case {
   std::string name;
   std::function<void(const test::TempDir&)> setup;
   std::vector<std::string> args;
-  std::string output;
+  std::string output;  // the console, byte for byte
   int status;
-  std::string csv;  // the expected ROLLCARD.CSV; "-" when none may exist
+  std::string report;  // the report's bytes afterwards
+  // In-process rows: the faults to inject, given the write calls that a clean run of the same row makes.
+  // Rows without it run the built binary.
+  std::function<void(test::FaultyFiles&, long writes)> inject{};
+  test::RunOptions run{};                             // for the binary
+  std::function<void(const test::TempDir&)> check{};  // anything more to look at afterwards
+  int signal = 0;  // in-process rows: the run happens in a child process that this signal ends
 };
 
 void Link(const test::TempDir& dir, const char* target, const char* name) {
@@ -65,24 +91,53 @@ void Link(const test::TempDir& dir, const char* target, const char* name) {
 }
 void Folder(const test::TempDir& dir, const char* name) { ASSERT_EQ(mkdir(dir.File(name).c_str(), 0755), 0); }
 
+// The base membership file, and an earlier report at `report`.
+std::function<void(const test::TempDir&)> Earlier(const char* report) {
+  return [report](const test::TempDir& d) { d.Write("MEMOUT.DAT", kBase), d.Write(report, kEarlier); };
+}
+
+// The contact list's announcement and its one spinner step, before the error that takes the place of "done.".
+std::string CsvStarted() {
+  return "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1);
+}
+
+int ModeOf(const test::TempDir& dir, const std::string& name) {
+  struct stat info {};
+  return stat(dir.File(name).c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
 std::vector<Case> Cases() {
   const std::string none = "No callings file found.\nNo teachers file found.\n";
   const std::string noTeachers = "No teachers file found.\n";
   std::vector<Case> cases = {
       // The membership file.
-      {"MembershipMissing", [](auto&) {}, {}, "Error opening file MEMOUT.DAT (2).\n", 2, "-"},
+      {"MembershipMissing", [](auto&) {}, {}, test::OpenError("MEMOUT.DAT", 2), 2, kNoReport},
+      // The unit names come first, so their count line stands before the error.
+      {"MembershipMissingAfterUnitNames",
+       [](auto& d) { d.Write("UNITNAME.TXT", "1\tOne\n2\tTwo\n"); },
+       {},
+       "  2 units read\n" + test::OpenError("MEMOUT.DAT", 2),
+       2,
+       kNoReport},
+      {"MembershipReadError",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase); },
+       {},
+       test::ReadError("MEMOUT.DAT", EIO),
+       EIO,
+       kNoReport,
+       [](test::FaultyFiles& f, long) { f.FailReadsOf("MEMOUT.DAT", EIO); }},
       {"MembershipDirectory",
        [](auto& d) { Folder(d, "MEMOUT.DAT"); },
        {},
-       "Error opening file MEMOUT.DAT (21).\n",
+       test::OpenError("MEMOUT.DAT", 21),
        21,
-       "-"},
+       kNoReport},
       {"MembershipDanglingLink",
        [](auto& d) { Link(d, "nowhere", "MEMOUT.DAT"); },
        {},
-       "Error opening file MEMOUT.DAT (2).\n",
+       test::OpenError("MEMOUT.DAT", 2),
        2,
-       "-"},
+       kNoReport},
       {"MembershipEmpty",
        [](auto& d) { d.Write("MEMOUT.DAT", ""); },
        {},
@@ -157,7 +212,7 @@ std::vector<Case> Cases() {
       {"CallingsDirectory",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ORGOUT.DAT"); },
        {},
-       kBaseRun + "Error opening file ORGOUT.DAT (21).\n" + noTeachers + CsvWriting(1, 1),
+       kBaseRun + test::OpenError("ORGOUT.DAT", 21) + noTeachers + CsvWriting(1, 1),
        0,
        kBaseCsv},
       {"CallingsDanglingLink",
@@ -192,7 +247,7 @@ std::vector<Case> Cases() {
       {"TeachersDirectory",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "HTVTOUT.DAT"); },
        {"/xc"},
-       kBaseRun + "Error opening file HTVTOUT.DAT (21).\n" + CsvWriting(1, 1),
+       kBaseRun + test::OpenError("HTVTOUT.DAT", 21) + CsvWriting(1, 1),
        0,
        kBaseCsv},
       {"TeachersEmpty",
@@ -223,67 +278,290 @@ std::vector<Case> Cases() {
        0,
        kBaseCsv},
 
-      // The reports.
+      {"OptionalFilesThatCannotBeReadAreToldAndTheRunGoesOn",
+       [](auto& d) {
+         d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", "H\n");
+         Folder(d, "UNITNAME.TXT"), Folder(d, "ORGOUT.DAT");
+       },
+       {},
+       kBaseRun + test::OpenError("ORGOUT.DAT", 21) + "Processing teachers from [HTVTOUT.DAT]..." +
+           test::ReadError("HTVTOUT.DAT", EIO) + CsvWriting(1, 1),
+       0,
+       kBaseCsv,
+       [](test::FaultyFiles& f, long) { f.FailReadsOf("HTVTOUT.DAT", EIO); }},
+
+      // The report: whatever fails, the earlier report stays as it was and no temporary file is left.
       {"ReportDirectory",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCARD.CSV"); },
        {"/xc", "/xt"},
-       kBaseRun + "Error opening file ROLLCARD.CSV (21).\n",
+       kBaseRun + test::OpenError("ROLLCARD.CSV", 21),
        21,
-       "-"},
-      {"ReportFull",
-       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCARD.CSV"); },
-       {"/xc", "/xt"},
-       kBaseRun + "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1) +
-           "Error writing file ROLLCARD.CSV (28).\n",
-       28,
-       "-"},
+       kNoReport},
       {"FamilyReportDirectory",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDF.TXT"); },
        {"/f"},
-       kBaseRun + "Error opening file ROLLCRDF.TXT (21).\n",
+       kBaseRun + test::OpenError("ROLLCRDF.TXT", 21),
        21,
-       "-"},
-      {"FamilyReportFull",
-       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDF.TXT"); },
-       {"/f"},
-       kBaseRun + "Writing family report to: [ROLLCRDF.TXT]..." + Spinner(1, 1) +
-           "Error writing file ROLLCRDF.TXT (28).\n",
-       28,
-       "-"},
+       kNoReport},
       {"PhoneListDirectory",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDP.TXT"); },
        {"/p"},
-       kBaseRun + "Error opening file ROLLCRDP.TXT (21).\n",
+       kBaseRun + test::OpenError("ROLLCRDP.TXT", 21),
        21,
-       "-"},
-      {"PhoneListFull",
-       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCRDP.TXT"); },
+       kNoReport},
+      {"TemporaryFileCannotBeCreated",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + test::OpenError("ROLLCARD.CSV", EACCES),
+       EACCES,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kCreateTemporary, 1, EACCES); }},
+      {"FirstWriteFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EIO),
+       EIO,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kWrite, 1, EIO); }},
+      {"MiddleWriteFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", ENOSPC),
+       ENOSPC,
+       kEarlier,
+       [](test::FaultyFiles& f, long writes) { f.FailAt(test::FaultyFiles::kWrite, writes / 2, ENOSPC); }},
+      {"LastWriteFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EFBIG),
+       EFBIG,
+       kEarlier,
+       [](test::FaultyFiles& f, long writes) { f.FailAt(test::FaultyFiles::kWrite, writes, EFBIG); }},
+      {"PhoneListWriteFails",
+       Earlier("ROLLCRDP.TXT"),
        {"/p"},
        kBaseRun + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(1, 1) +
-           "Error writing file ROLLCRDP.TXT (28).\n",
-       28,
-       "-"},
+           test::WriteError("ROLLCRDP.TXT", ENOSPC),
+       ENOSPC,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kWrite, 1, ENOSPC); }},
+      {"SyncFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EIO),
+       EIO,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kSync, 1, EIO); }},
+      {"CloseFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EDQUOT),
+       EDQUOT,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kClose, 1, EDQUOT); }},
+      {"RenameFails",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EXDEV),
+       EXDEV,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kRename, 1, EXDEV); }},
+      // The header's first write call comes before the first household's spinner step.
+      {"OutOfMemoryAfterTheOpen",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]...Out of memory.\n",
+       ENOMEM,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.ActAt(test::FaultyFiles::kWrite, 1, [] { throw std::bad_alloc(); }); }},
+      {"InterruptedWhileWriting",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       "",
+       128 + SIGINT,
+       kEarlier,
+       [](test::FaultyFiles& f, long writes) { f.ActAt(test::FaultyFiles::kWrite, writes / 2, [] { raise(SIGINT); }); },
+       {},
+       {},
+       SIGINT},
+      {"TerminatedWhileWriting",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       "",
+       128 + SIGTERM,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.ActAt(test::FaultyFiles::kSync, 1, [] { raise(SIGTERM); }); },
+       {},
+       {},
+       SIGTERM},
+      {"HungUpWhileWriting",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       "",
+       128 + SIGHUP,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.ActAt(test::FaultyFiles::kWrite, 1, [] { raise(SIGHUP); }); },
+       {},
+       {},
+       SIGHUP},
+      // A report past `ulimit -f`: EFBIG, not the signal that would end the run with a cut report.
+      {"ReportPastTheFileSizeLimit",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       kBaseRun + CsvStarted() + test::WriteError("ROLLCARD.CSV", EFBIG),
+       EFBIG,
+       kEarlier,
+       {},
+       {.fileSizeLimit = 100}},
+
+      // The console: whatever becomes of it, the report is written whole and never receives its bytes.
+      {"ConsoleClosed", Earlier("ROLLCARD.CSV"), {"/xc", "/xt"}, "", 0, kBaseCsv, {}, {.out = test::Stdout::kClosed}},
+      {"ConsoleFull", Earlier("ROLLCARD.CSV"), {"/xc", "/xt"}, "", ENOSPC, kBaseCsv, {}, {.out = test::Stdout::kFull}},
+      {"ConsoleReaderGone",
+       Earlier("ROLLCARD.CSV"),
+       {"/xc", "/xt"},
+       "",
+       EPIPE,
+       kBaseCsv,
+       {},
+       {.out = test::Stdout::kGone}},
+
+      // What stands at the report's name is replaced as a name; nothing it points to is written.
+      {"SymbolicLinkAtTheReportName",
+       [](auto& d) {
+         d.Write("MEMOUT.DAT", kBase), d.Write("precious", "keep me");
+         Link(d, "precious", "ROLLCARD.CSV");
+       },
+       {"/xc", "/xt"},
+       kBaseRun + CsvWriting(1, 1),
+       0,
+       kBaseCsv,
+       {},
+       {},
+       [](const test::TempDir& d) {
+         EXPECT_EQ(d.Read("precious"), "keep me");
+         EXPECT_FALSE(std::filesystem::is_symlink(d.File("ROLLCARD.CSV")));
+       }},
+      {"LinkToTheDeviceThatIsFull",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "/dev/full", "ROLLCARD.CSV"); },
+       {"/xc", "/xt"},
+       kBaseRun + CsvWriting(1, 1),
+       0,
+       kBaseCsv},
+      {"LinkToTheMembershipFile",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Link(d, "MEMOUT.DAT", "ROLLCARD.CSV"); },
+       {"/xc", "/xt"},
+       kBaseRun + CsvWriting(1, 1),
+       0,
+       kBaseCsv,
+       {},
+       {},
+       [](const test::TempDir& d) { EXPECT_EQ(d.Read("MEMOUT.DAT"), kBase); }},
+      {"HardLinkAtTheReportName",
+       [](auto& d) {
+         Earlier("ROLLCARD.CSV")(d);
+         ASSERT_EQ(link(d.File("ROLLCARD.CSV").c_str(), d.File("other").c_str()), 0);
+       },
+       {"/xc", "/xt"},
+       kBaseRun + CsvWriting(1, 1),
+       0,
+       kBaseCsv,
+       {},
+       {},
+       [](const test::TempDir& d) { EXPECT_EQ(d.Read("other"), kEarlier); }},
+      // Replaced as a name, it keeps its mode.
+      {"ReadOnlyEarlierReport",
+       [](auto& d) {
+         Earlier("ROLLCARD.CSV")(d);
+         ASSERT_EQ(chmod(d.File("ROLLCARD.CSV").c_str(), 0444), 0);
+       },
+       {"/xc", "/xt"},
+       kBaseRun + CsvWriting(1, 1),
+       0,
+       kBaseCsv,
+       {},
+       {},
+       [](const test::TempDir& d) { EXPECT_EQ(ModeOf(d, "ROLLCARD.CSV"), 0444); }},
   };
   return cases;
 }
 
+// The report that the last report option names.
+std::string ReportName(const std::vector<std::string>& args) {
+  std::string name = "ROLLCARD.CSV";
+  for (const std::string& arg : args) {
+    if (arg.size() < 2 || arg[0] != '/') continue;
+    if (arg[1] == 'c') name = "ROLLCARD.CSV";
+    if (arg[1] == 'f') name = "ROLLCRDF.TXT";
+    if (arg[1] == 'p') name = "ROLLCRDP.TXT";
+  }
+  return name;
+}
+
+std::string ReportBytes(const test::TempDir& dir, const std::string& name) {
+  return std::filesystem::is_regular_file(dir.File(name)) ? dir.Read(name) : kNoReport;
+}
+
+const Date kToday{2026, 12, 22};
+
+test::FaultyFiles ManyWrites() {
+  test::FaultyFiles files;
+  files.SetWriteBufferSize(16);  // a write call every 16 bytes
+  return files;
+}
+
+// One in-process run with the row's faults: its console and status.
+test::RunResult RunInProcess(const Case& c, const test::TempDir& dir, long writes) {
+  test::FaultyFiles files = ManyWrites();
+  c.inject(files, writes);
+  test::ScopedCwd cwd(dir.path());
+  StringConsole console;
+  test::RunResult result;
+  result.status = Run(c.args, console, files, kToday);
+  result.output = console.text();
+  return result;
+}
+
+// The same in a child process that prepares itself as the program does, so that a signal meets the handlers.
+test::RunResult RunInChild(const Case& c, const test::TempDir& dir, long writes) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    PrepareProcess();
+    _exit(RunInProcess(c, dir, writes).status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {"", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
 class FaultMatrixTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FaultMatrixTest, ExactOutputAndStatus) {
+TEST_P(FaultMatrixTest, ExactOutputStatusAndReport) {
   const Case& c = GetParam();
   test::TempDir dir;
   c.setup(dir);
-  test::RunResult result = test::RunBinary(dir.path(), c.args);
+  test::RunResult result;
+  if (!c.inject) {
+    result = test::RunBinary(dir.path(), c.args, c.run);
+  } else {
+    // The write calls of a clean run of the same row, so that a row can name the middle or the last one.
+    test::TempDir clean;
+    c.setup(clean);
+    test::FaultyFiles counting = ManyWrites();
+    {
+      test::ScopedCwd cwd(clean.path());
+      StringConsole console;
+      rollcard::Run(c.args, console, counting, kToday);
+    }
+    const long writes = counting.Count(test::FaultyFiles::kWrite);
+    result = c.signal ? RunInChild(c, dir, writes) : RunInProcess(c, dir, writes);
+  }
   EXPECT_EQ(result.output, c.output);
   EXPECT_EQ(result.status, c.status);
-  if (c.csv == "-") {
-    // Only the report cases leave something named like the report: the folder or the link they made.
-    if (c.status != 28 && c.status != 21) {
-      EXPECT_FALSE(dir.Exists("ROLLCARD.CSV"));
-    }
-  } else {
-    EXPECT_EQ(dir.Read("ROLLCARD.CSV"), c.csv);
-  }
+  EXPECT_EQ(ReportBytes(dir, ReportName(c.args)), c.report);
+  EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "temporary files left";
+  if (c.check) c.check(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrixTest, ::testing::ValuesIn(Cases()),
@@ -296,12 +574,82 @@ TEST(FaultMatrixTest, ReportInReadOnlyFolder) {
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   const int uid = geteuid() == 0 ? 65534 : -1;
   for (auto [option, report] : {std::pair{"/c", "ROLLCARD.CSV"}, {"/f", "ROLLCRDF.TXT"}, {"/p", "ROLLCRDP.TXT"}}) {
-    test::RunResult result = test::RunBinary(dir.path(), {option, "/xc", "/xt"}, uid);
+    SCOPED_TRACE(option);
+    test::RunResult result = test::RunBinary(dir.path(), {option, "/xc", "/xt"}, {.uid = uid});
     if (result.status == 126 || result.status == 127) {
       GTEST_SKIP() << "cannot run the program as an unprivileged user here (status " << result.status << ")";
     }
-    EXPECT_EQ(result.output, kBaseRun + "Error opening file " + report + " (13).\n");
+    EXPECT_EQ(result.output, kBaseRun + test::OpenError(report, 13));
     EXPECT_EQ(result.status, 13);
+  }
+}
+
+// Two runs with different options at once in one folder: the report is always one of the two, whole.
+TEST(FaultMatrixTest, ConcurrentRunsLeaveOneWholeReport) {
+  test::TempDir dir;
+  test::CopyExamples(dir);
+  std::string whole[2];
+  const std::vector<std::string> options[2] = {{}, {"/!"}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(test::RunBinary(dir.path(), options[i]).status, 0);
+    whole[i] = dir.Read("ROLLCARD.CSV");
+  }
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    SCOPED_TRACE(attempt);
+    test::RunResult results[2];
+    std::thread other([&] { results[1] = test::RunBinary(dir.path(), options[1]); });
+    results[0] = test::RunBinary(dir.path(), options[0]);
+    other.join();
+    EXPECT_EQ(results[0].status, 0);
+    EXPECT_EQ(results[1].status, 0);
+    const std::string report = dir.Read("ROLLCARD.CSV");
+    EXPECT_TRUE(report == whole[0] || report == whole[1]);
+    EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{});
+  }
+}
+
+// A run killed outright leaves its temporary file; the next run of the same report removes it once it is an
+// hour old, and leaves younger ones (a run going on now) and other reports' alone.
+TEST(FaultMatrixTest, LeftoversOfKilledRunsAreRemovedOnceStale) {
+  test::TempDir dir;
+  dir.Write("MEMOUT.DAT", kBase);
+  const auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name :
+       {".ROLLCARD.CSV.old123", ".ROLLCARD.CSV.new456", ".ROLLCRDF.TXT.old789", ".ROLLCARD.CSV.notours"}) {
+    dir.Write(name, "left over");
+    if (std::string(name).find("old") != std::string::npos || std::string(name).find("notours") != std::string::npos) {
+      std::filesystem::last_write_time(dir.File(name), twoHoursAgo);
+    }
+  }
+  ASSERT_EQ(test::RunBinary(dir.path(), {"/xc", "/xt"}).status, 0);
+  EXPECT_EQ(test::HiddenFiles(dir),
+            (std::vector<std::string>{".ROLLCARD.CSV.new456", ".ROLLCARD.CSV.notours", ".ROLLCRDF.TXT.old789"}));
+}
+
+// A new report gets 0666 less the umask, a replaced one keeps its mode, and one written with /! is never
+// open to group or others.
+TEST(FaultMatrixTest, ReportModes) {
+  struct Row {
+    int earlierMode;  // -1: no earlier report
+    int umask;
+    std::vector<std::string> args;
+    int mode;
+  } rows[] = {
+      {-1, 022, {}, 0644},     {-1, 077, {}, 0600},         {-1, 0, {}, 0666},
+      {0640, 022, {}, 0640},   {0604, 077, {}, 0604},       {-1, 0, {"/!"}, 0600},
+      {0664, 0, {"/!"}, 0600}, {-1, 0, {"/f", "/!"}, 0666},  // the family report holds nothing sensitive
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << std::oct << row.earlierMode << " " << row.umask << " " << row.args.size());
+    test::TempDir dir;
+    dir.Write("MEMOUT.DAT", kBase);
+    const std::string report = ReportName(row.args);
+    if (row.earlierMode != -1) {
+      dir.Write(report, kEarlier);
+      ASSERT_EQ(chmod(dir.File(report).c_str(), static_cast<mode_t>(row.earlierMode)), 0);
+    }
+    ASSERT_EQ(test::RunBinary(dir.path(), row.args, {.umask = row.umask}).status, 0);
+    EXPECT_EQ(ModeOf(dir, report), row.mode);
   }
 }
 

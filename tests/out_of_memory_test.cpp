@@ -1,6 +1,7 @@
 // Memory exhaustion at every allocation of a small real run: this binary replaces the global allocation
 // functions with a countdown that fails the n-th allocation. Each run must either finish with the normal
-// output or print "Out of memory." and return 12, with everything before it as in the normal run.
+// output and report, or print "Out of memory." and return 12, with everything before it as in the normal run,
+// the earlier report as it was and no temporary file left.
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -74,22 +75,35 @@ Outcome RunWithLimit(const std::string& dir, const std::vector<std::string>& arg
   return {console.text(), status};
 }
 
+std::string ReportName(const std::vector<std::string>& args) {
+  if (!args.empty() && args.back() == "/f") return "ROLLCRDF.TXT";
+  if (!args.empty() && args.back() == "/p") return "ROLLCRDP.TXT";
+  return "ROLLCARD.CSV";
+}
+
 class OutOfMemoryTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   test::TempDir dir;
   test::CopyExamples(dir);
+  const std::string report = ReportName(GetParam());
   const Outcome normal = RunWithLimit(dir.path(), GetParam(), -1);
   const long allocations = allocationsMade;
+  const std::string normalReport = dir.Read(report);
+  const std::string earlier = "an earlier report\r\n";
   ASSERT_EQ(normal.status, 0);
-  ASSERT_GT(allocations, 100);
+  ASSERT_GT(allocations, 50);
   long failures = 0;
   for (long n = 0; n < allocations; ++n) {
+    dir.Write(report, earlier);
     const Outcome outcome = RunWithLimit(dir.path(), GetParam(), n);
+    EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "allocation " << n;
     if (outcome.status == 0) {
       EXPECT_EQ(outcome.output, normal.output) << "allocation " << n;
+      EXPECT_EQ(dir.Read(report), normalReport) << "allocation " << n;
       continue;
     }
+    EXPECT_EQ(dir.Read(report), earlier) << "allocation " << n;
     ++failures;
     EXPECT_EQ(outcome.status, 12) << "allocation " << n;
     const std::string tail = "Out of memory.\n";

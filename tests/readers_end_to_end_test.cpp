@@ -92,17 +92,6 @@ TEST_F(ReadersTest, TeachersAttachInTheFirstHouseholdWithTheNumber) {
   EXPECT_EQ(Note("Third"), "Flo, \r\nDi, \r\n  hT:Low\r\nEd, \r\n");
 }
 
-TEST_F(ReadersTest, OptionalFileFailuresAreToldAndTheRunGoesOn) {
-  ASSERT_EQ(mkdir(dir.File("ORGOUT.DAT").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("/proc/self/mem", dir.File("HTVTOUT.DAT").c_str()), 0);
-  ASSERT_EQ(mkdir(dir.File("UNITNAME.TXT").c_str(), 0755), 0);
-  test::RunResult result = Run();
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, Members() + "Error opening file ORGOUT.DAT (21).\n" +
-                               "Processing teachers from [HTVTOUT.DAT]...Error reading file HTVTOUT.DAT (5).\n" +
-                               test::WritingPhase(6, 3));
-}
-
 TEST_F(ReadersTest, EmptyOptionalFilesAndEmptyMembership) {
   dir.Write("ORGOUT.DAT", "");
   dir.Write("HTVTOUT.DAT", "");

@@ -90,18 +90,5 @@ TEST_F(ReportsTest, EmptyHouseholdListGivesEmptyFiles) {
   EXPECT_EQ(dir.Read("ROLLCRDP.TXT"), "");
 }
 
-TEST_F(ReportsTest, ReportFailuresEndTheRunWithTheirErrorNumber) {
-  ASSERT_EQ(mkdir(dir.File("ROLLCRDF.TXT").c_str(), 0755), 0);
-  test::RunResult result = Run({"/f"});
-  EXPECT_EQ(result.status, 21);
-  EXPECT_EQ(result.output, Members() + "Error opening file ROLLCRDF.TXT (21).\n");
-
-  ASSERT_EQ(symlink("/dev/full", dir.File("ROLLCRDP.TXT").c_str()), 0);
-  result = Run({"/p"});
-  EXPECT_EQ(result.status, 28);
-  EXPECT_EQ(result.output, Members() + "Writing phone list report to: [ROLLCRDP.TXT]..." + Spinner(5, 3) +
-                               "Error writing file ROLLCRDP.TXT (28).\n");
-}
-
 }  // namespace
 }  // namespace rollcard

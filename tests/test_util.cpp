@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,26 @@ std::string DosLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
+}
+
+std::string OpenError(std::string_view path, int code) {
+  return "Error opening file " + std::string(path) + " (" + std::to_string(code) + ").\n";
+}
+std::string ReadError(std::string_view path, int code) {
+  return "Error reading file " + std::string(path) + " (" + std::to_string(code) + ").\n";
+}
+std::string WriteError(std::string_view path, int code) {
+  return "Error writing file " + std::string(path) + " (" + std::to_string(code) + ").\n";
+}
+
+std::vector<std::string> HiddenFiles(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string Spinner(int first, int count) {

@@ -92,9 +92,31 @@ struct RunResult {
   int status = -1;     // exit status
 };
 
-// Runs the built rollcard binary in `dir` with `args`; standard output is a pipe. A `uid` other than -1 runs
-// it as that user (the caller must be root).
-RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args, int uid = -1);
+// Where the child's standard output goes.
+enum class Stdout {
+  kPipe,    // a pipe read to its end: RunResult::output
+  kClosed,  // descriptor 1 closed
+  kFull,    // /dev/full: every write fails with ENOSPC
+  kGone,    // a pipe whose reader has left before the first write, as `| head -c 0` would
+};
+
+struct RunOptions {
+  int uid = -1;  // other than -1: run as that user (the caller must be root)
+  Stdout out = Stdout::kPipe;
+  int umask = -1;           // other than -1: the child's umask
+  long fileSizeLimit = -1;  // other than -1: the child's limit on file sizes in bytes, as `ulimit -f` sets
+};
+
+// Runs the built rollcard binary in `dir` with `args` (end-to-end tests only: POSIX).
+RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// The console line of a failed file operation: "Error opening file %s (%d).\n", reading or writing.
+std::string OpenError(std::string_view path, int code);
+std::string ReadError(std::string_view path, int code);
+std::string WriteError(std::string_view path, int code);
+
+// The names in `dir` that start with a dot: temporary files left behind.
+std::vector<std::string> HiddenFiles(const TempDir& dir);
 
 // The spinner bytes of `count` steps starting at step `first` (0 is "|").
 std::string Spinner(int first, int count);

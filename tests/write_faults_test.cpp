@@ -1,5 +1,6 @@
 // Every write call, and the close, of each report made to fail in turn: the run must say so in place of
-// "done." and end with that error number, and never claim success. Short writes must still give the whole file.
+// "done." and end with that error number, never claim success, and leave the earlier report as it was with no
+// temporary file beside it. Short writes must still give the whole file.
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -53,9 +54,16 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
 
   // The normal output with the writer's "done.\n" replaced by the error line.
   std::string Failed(int error) const {
-    std::string expected = reference_.substr(0, reference_.size() - 6);
-    return expected + "Error writing file " + ReportName() + " (" + std::to_string(error) + ").\n";
+    return reference_.substr(0, reference_.size() - 6) + test::WriteError(ReportName(), error);
   }
+
+  // After a failed run: the earlier report untouched, nothing left beside it.
+  void ExpectEarlierKept(const std::string& where) const {
+    EXPECT_EQ(dir_.Read(ReportName()), kEarlier) << where;
+    EXPECT_EQ(test::HiddenFiles(dir_), std::vector<std::string>{}) << where;
+  }
+
+  static constexpr const char* kEarlier = "an earlier report\r\n";
 
   test::TempDir dir_;
   std::string reference_;
@@ -70,20 +78,24 @@ TEST_P(WriteFaultsTest, EachFailingWriteIsReported) {
     const int error = k % 2 ? EIO : ENOSPC;
     test::FaultyFiles files = Files();
     files.FailAt(test::FaultyFiles::kWrite, k, error);
+    dir_.Write(ReportName(), kEarlier);
     int status = 0;
     EXPECT_EQ(Run(files, status), Failed(error)) << "write " << k;
     EXPECT_EQ(status, error) << "write " << k;
     // After the first error nothing more is sent to the file.
     EXPECT_EQ(files.Count(test::FaultyFiles::kWrite), k) << "write " << k;
+    ExpectEarlierKept("write " + std::to_string(k));
   }
 }
 
 TEST_P(WriteFaultsTest, FailingCloseIsReported) {
   test::FaultyFiles files = Files();
   files.FailAt(test::FaultyFiles::kClose, 1, ENOSPC);
+  dir_.Write(ReportName(), kEarlier);
   int status = 0;
   EXPECT_EQ(Run(files, status), Failed(ENOSPC));
   EXPECT_EQ(status, ENOSPC);
+  ExpectEarlierKept("close");
 }
 
 TEST_P(WriteFaultsTest, ShortWritesStillGiveTheWholeFile) {

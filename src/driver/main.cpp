@@ -1,4 +1,5 @@
-// The rollcard executable: the arguments, standard output and today's date handed to one run.
+// The rollcard executable: the arguments, standard output, the system's files and today's date handed to one
+// run, in a process made safe for it first.
 #include <new>
 #include <string>
 #include <vector>
@@ -7,8 +8,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
+  rollcard::PrepareProcess();
   rollcard::StdoutConsole console;
   try {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -30,9 +30,7 @@ void WriteSelectedReport(const STAKE& stake, const Options& options, Files& file
   }
 }
 
-}  // namespace
-
-int Run(const std::vector<std::string>& args, Console& console, Files& files, const Date& today) {
+int RunSteps(const std::vector<std::string>& args, Console& console, Files& files, const Date& today) {
   try {
     Options options;
     if (!ParseOptions(args, options, console)) return 0;
@@ -50,6 +48,15 @@ int Run(const std::vector<std::string>& args, Console& console, Files& files, co
     console.Write("Out of memory.\n");
     return ENOMEM;
   }
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, Console& console, Files& files, const Date& today) {
+  int status = RunSteps(args, console, files, today);
+  // A console that failed did not stop the run; once the run has succeeded, its error is the run's.
+  int consoleError = console.Flush();
+  return status != 0 ? status : consoleError;
 }
 
 }  // namespace rollcard

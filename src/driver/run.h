@@ -13,7 +13,8 @@ namespace rollcard {
 // Runs with the arguments after the program's name, on the files of the current directory as `files` gives
 // them, ages computed on `today`.
 // Returns the exit status: 0, or the error number of a file that could not be opened, read or written
-// (membership file or report), or 12 when memory ran out.
+// (membership file or report), or 12 when memory ran out; else the error number of the console's first failed
+// write, or 0.
 int Run(const std::vector<std::string>& args, Console& console, Files& files, const Date& today);
 
 }  // namespace rollcard

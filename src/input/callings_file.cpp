@@ -6,6 +6,7 @@
 #include "input/fields.h"
 #include "input/optional_file.h"
 #include "model/member_index.h"
+#include "model/number_index.h"
 
 namespace rollcard {
 
@@ -13,7 +14,7 @@ CALLING DecodeCalling(std::string_view line) {
   CALLING calling;
   calling.orgCode = FieldText(line, 30, 5);
   calling.title = FieldText(line, 37, 30);
-  calling.memberId = FieldInt(line, 69, 5);
+  calling.memberId = FieldInt(line, 69, kNumberColumns);
   calling.callingDate = FieldText(line, 115, 4);
   calling.callingMonth = calling.callingDate.size() > 2 ? ParseInt(std::string_view(calling.callingDate).substr(2)) : 0;
   return calling;

@@ -4,6 +4,7 @@
 
 #include "input/fields.h"
 #include "input/unit_names_file.h"
+#include "model/number_index.h"
 #include "platform/file_error.h"
 #include "platform/text_reader.h"
 
@@ -60,7 +61,7 @@ std::string Text(std::string_view record, std::size_t offset, std::size_t width)
 PERSON DecodePerson(std::string_view record, const Date& today) {
   PERSON person;
   person.position = FieldInt(record, 18, 2);
-  person.memberId = FieldInt(record, 140, 5);
+  person.memberId = FieldInt(record, 140, kNumberColumns);
   std::string_view name = FieldText(record, 20, 40);
   person.givenName = GivenNameOf(name);
   person.surname = SurnameOf(name);
@@ -98,7 +99,7 @@ void AttachMember(FAMILY& family, PERSON&& person, std::string_view record) {
 void AddMember(STAKE& stake, std::string_view record, const Date& today) {
   PERSON person = DecodePerson(record, today);
   ++stake.memberCount;
-  std::int32_t familyId = FieldInt(record, 13, 5);
+  std::int32_t familyId = FieldInt(record, 13, kNumberColumns);
   std::int32_t unitNumber = FieldInt(record, 384, 12);
   if (FAMILY* family = stake.FindFamily(familyId, unitNumber)) {
     AttachMember(*family, std::move(person), record);

@@ -4,6 +4,7 @@
 
 #include "input/fields.h"
 #include "input/optional_file.h"
+#include "model/number_index.h"
 
 namespace rollcard {
 
@@ -13,7 +14,7 @@ TEACHERS DecodeTeachers(std::string_view line) {
   teachers.kind = line.empty() ? 0 : static_cast<signed char>(line[0]);
   teachers.teacher1 = FieldText(line, 48, 41);
   teachers.teacher2 = FieldText(line, 89, 41);
-  teachers.familyId = FieldInt(line, 369, 5);
+  teachers.familyId = FieldInt(line, 369, kNumberColumns);
   teachers.position = FieldInt(line, 374, 2);
   return teachers;
 }

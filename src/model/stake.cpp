@@ -18,11 +18,11 @@ std::uint64_t FamilyKey(std::int32_t familyId, std::int32_t unitNumber) {
 void STAKE::AddUnit(UNIT unit) {
   units_.push_front(std::move(unit));
   // The newest unit stands first in the list, so it is the first match for its number.
-  unitNames_[units_.front().number] = &units_.front().name;
+  unitNames_[static_cast<std::uint32_t>(units_.front().number)] = &units_.front().name;
 }
 
 std::optional<std::string_view> STAKE::FindUnitName(std::int32_t number) const {
-  auto it = unitNames_.find(number);
+  auto it = unitNames_.find(static_cast<std::uint32_t>(number));
   if (it == unitNames_.end()) return std::nullopt;
   return std::string_view(*it->second);
 }
@@ -36,13 +36,13 @@ FAMILY& STAKE::AddFamily(FAMILY family) {
 void STAKE::IndexFamily(std::size_t index) {
   const FAMILY& family = families_[index];
   byFamilyAndUnit_.emplace(FamilyKey(family.familyId, family.unitNumber), index);
-  byFamily_.emplace(family.familyId, index);
+  byFamily_.InsertFirst(family.familyId, index);
 }
 
 FAMILY* STAKE::FindFamily(std::int32_t familyId, std::int32_t unitNumber) {
   if (unitNumber == -1) {
-    auto it = byFamily_.find(familyId);
-    return it == byFamily_.end() ? nullptr : &families_[it->second];
+    std::optional<std::size_t> index = byFamily_.Find(familyId);
+    return index ? &families_[*index] : nullptr;
   }
   auto it = byFamilyAndUnit_.find(FamilyKey(familyId, unitNumber));
   return it == byFamilyAndUnit_.end() ? nullptr : &families_[it->second];
@@ -71,7 +71,7 @@ void STAKE::SortFamilies() {
   families_ = std::move(sorted);
 
   byFamilyAndUnit_.clear();
-  byFamily_.clear();
+  byFamily_.Clear();
   for (std::size_t i = 0; i < families_.size(); ++i) IndexFamily(i);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/family.h"
+#include "model/number_index.h"
 
 namespace rollcard {
 
@@ -64,11 +65,12 @@ class STAKE {
   void IndexFamily(std::size_t index);
 
   std::deque<UNIT> units_;  // a deque keeps the names in place while units are added at the front
-  std::unordered_map<std::int32_t, const std::string*> unitNames_;
+  std::unordered_map<std::uint64_t, const std::string*, MixedHash> unitNames_;
   std::vector<FAMILY> families_;
-  // Both indexes keep the first household of the list for their key.
-  std::unordered_map<std::uint64_t, std::size_t> byFamilyAndUnit_;
-  std::unordered_map<std::int32_t, std::size_t> byFamily_;
+  // Both indexes keep the first household of the list for their key; unit numbers come from 12 columns, too
+  // wide for a table, so that pair goes through the mixed hash.
+  std::unordered_map<std::uint64_t, std::size_t, MixedHash> byFamilyAndUnit_;
+  NumberIndex byFamily_;
 };
 
 }  // namespace rollcard

@@ -1,9 +1,10 @@
-// The files of the operating system, as the program uses them: whole files opened by name, read from the start,
-// or written from the start. Every call returns 0 or the operating system's error number, captured right after
-// the call that failed, so that a missing file is an answer and not an exception. Tests put their own Files in
-// place of the system's to fail any chosen call.
+// The files of the operating system, as the program uses them: whole files opened by name and read from the
+// start, and new files written beside the one they are to replace. Every call returns 0 or the operating
+// system's error number, captured right after the call that failed, so that a missing file is an answer and not
+// an exception. Tests put their own Files in place of the system's to fail any chosen call.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,8 +42,24 @@ class Files {
   // Opens `path` for reading. A directory fails with EISDIR on every platform.
   virtual int OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) = 0;
 
-  // Creates `path` for writing, or empties it when it exists. A directory fails with EISDIR.
-  virtual int Create(const std::string& path, std::unique_ptr<OutputFile>& file) = 0;
+  // Creates a new, empty file for writing in the folder of `path`, named like ".NAME.XXXXXX" after its file
+  // name, and sets `temporary` to its path. Its mode is that of the regular file at `path` when there is one,
+  // else 0666 less the umask; with `privateFile`, group and others get no rights at all. Where the system
+  // knows no modes, the folder's permissions apply. Fails with EISDIR when `path` is a directory, as an open
+  // of it would. Until it is renamed or removed, a SIGINT, SIGTERM or SIGHUP removes it before ending the run.
+  virtual int CreateTemporary(const std::string& path, bool privateFile, std::string& temporary,
+                              std::unique_ptr<OutputFile>& file) = 0;
+
+  // Puts the file `from` in the place of `to`, as a name: a file, or a symbolic or hard link, at `to` is
+  // replaced, and whatever it pointed to is never written.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+
+  // Removes the file `path`.
+  virtual int Remove(const std::string& path) = 0;
+
+  // Removes what runs killed while writing `path` left behind: its temporary files that are older than `age`.
+  // Best effort: nothing is reported.
+  virtual void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) = 0;
 
   // How many bytes a writer collects before each Write call.
   virtual std::size_t WriteBufferSize() const { return std::size_t{1} << 16; }
@@ -50,5 +67,16 @@ class Files {
 
 // The files of the operating system the program was built for.
 Files& SystemFiles();
+
+// The folder part of `path` with its separator ("" for a bare name), and the rest.
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+
+// The start of the names of the temporary files of `path`: "dir/.NAME.".
+std::string TemporaryPrefix(const std::string& path);
+
+// Whether `name`, a bare file name, is one of the temporary files of a file whose name is `fileName`:
+// ".NAME." and six letters or digits.
+bool IsTemporaryOf(const std::string& name, const std::string& fileName);
 
 }  // namespace rollcard

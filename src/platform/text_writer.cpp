@@ -7,12 +7,25 @@
 
 namespace rollcard {
 
-TextWriter::TextWriter(Files& files, std::string path)
-    : path_(std::move(path)),
+TextWriter::TextWriter(Files& files, std::string path, bool privateFile)
+    : files_(files),
+      path_(std::move(path)),
       // Twice the write size, so that a chunk translated to CR LF always fits behind a flush. The buffer comes
-      // before the file: a failed allocation after the open would leave it open.
+      // before the file: a failed allocation after the open would leave it behind.
       buffer_(std::max<std::size_t>(files.WriteBufferSize(), 2) * 2) {
-  if (int code = files.Create(path_, file_)) throw FileError(FileError::Op::Open, path_, code);
+  files_.RemoveStaleTemporaries(path_, kStaleTemporaryAge);
+  if (int code = files_.CreateTemporary(path_, privateFile, temporary_, file_)) {
+    file_.reset();
+    throw FileError(FileError::Op::Open, path_, code);
+  }
+}
+
+TextWriter::~TextWriter() { Discard(); }
+
+void TextWriter::Discard() {
+  if (!file_) return;
+  file_.reset();  // closes it, if Close has not
+  files_.Remove(temporary_);
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -49,9 +62,15 @@ void TextWriter::Flush() {
 
 void TextWriter::Close() {
   Flush();
+  if (error_ == 0) error_ = file_->Sync();
   int closed = file_->Close();
   if (error_ == 0) error_ = closed;
-  if (error_ != 0) throw FileError(FileError::Op::Write, path_, error_);
+  if (error_ == 0) error_ = files_.Rename(temporary_, path_);
+  if (error_ != 0) {
+    Discard();
+    throw FileError(FileError::Op::Write, path_, error_);
+  }
+  file_.reset();  // in place: nothing left to remove
 }
 
 }  // namespace rollcard

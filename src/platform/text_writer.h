@@ -1,7 +1,10 @@
-// Writes a report file as text: every "\n" becomes CR LF. The first error of any write, of the final flush or
-// of the close is kept, and Close reports it, so that a writer can finish its pass and fail once, at the end.
+// Writes a report file as text, whole or not at all: every "\n" becomes CR LF, the bytes go into a new file
+// beside the report, and only when all of them are written, flushed and on the device does that file take the
+// report's name. On any failure the new file is removed and the earlier report stays as it was. The first error
+// is kept and Close reports it, so that a writer can finish its pass and fail once, at the end.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -12,20 +15,33 @@
 
 namespace rollcard {
 
+// Leftovers of runs killed while writing a report are removed by the next run once they are this old, so that
+// a run going on at the same time keeps its own.
+inline constexpr std::chrono::seconds kStaleTemporaryAge{3600};
+
 class TextWriter {
  public:
-  // Creates `path` through `files`, or empties it when it exists. Throws FileError (Open) with the error number.
-  TextWriter(Files& files, std::string path);
+  // Starts the new file for `path` through `files`; with `privateFile`, only its owner may read or write it.
+  // Throws FileError (Open) with the error number.
+  TextWriter(Files& files, std::string path, bool privateFile);
+  // Removes the new file when Close has not put it in place.
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
   void Write(std::string_view text);
 
-  // Flushes and closes the file. Throws FileError (Write) with the first error of the file's life.
+  // Flushes, syncs and closes the new file and puts it in the report's place. Throws FileError (Write) with the
+  // first error of the file's life, after removing the new file.
   void Close();
 
  private:
   void Flush();
+  void Discard();
 
+  Files& files_;
   std::string path_;
+  std::string temporary_;
   std::vector<char> buffer_;
   std::unique_ptr<OutputFile> file_;
   std::size_t used_ = 0;

@@ -40,7 +40,7 @@ void WriteContactList(const STAKE& stake, Files& files, const std::string& path,
   std::string header;
   WriteContactHeader(includeSensitive, header);
   WriteReport(
-      stake, files, path, {"Writing comma separated values (Pilot) report to: ", header}, console,
+      stake, files, path, {"Writing comma separated values (Pilot) report to: ", header, includeSensitive}, console,
       [includeSensitive](const FAMILY& family, std::string& out) { WriteContactRow(family, includeSensitive, out); });
 }
 

@@ -8,7 +8,7 @@ namespace rollcard {
 
 void WriteReport(const STAKE& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
                  const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold) {
-  TextWriter file(files, path);
+  TextWriter file(files, path, report.privateFile);
   console.Write(std::string(report.announcement) + "[" + path + "]...");
   file.Write(report.header);
   std::string text;

@@ -1,6 +1,8 @@
 // The pass that every report makes: open the file, announce it, one spinner step and one piece of text per
-// household in list order, close, "done.". Errors travel as FileError: an open failure before the announcement,
-// a write, flush or close failure after the last spinner step, in place of "done.".
+// household in list order, close, "done.". The report takes its name only once it is written whole; until then,
+// and after any failure, an earlier report of the same name stays as it was. Errors travel as FileError: an open
+// failure before the announcement, a write, flush, sync, close or rename failure after the last spinner step, in
+// place of "done.".
 #pragma once
 
 #include <functional>
@@ -16,6 +18,7 @@ namespace rollcard {
 struct ReportFile {
   std::string_view announcement;  // "Writing family report to: " before "[path]..."
   std::string_view header;        // written before the first household
+  bool privateFile = false;       // only its owner may read or write it: it holds sensitive information
 };
 
 // `writeHousehold` appends the household's text (or nothing) to an empty string that it is given.

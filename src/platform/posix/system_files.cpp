@@ -1,10 +1,13 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace rollcard {
 
@@ -67,12 +70,89 @@ class PosixFiles : public Files {
     return 0;
   }
 
-  int Create(const std::string& path, std::unique_ptr<OutputFile>& file) override {
+  int CreateTemporary(const std::string& path, bool privateFile, std::string& temporary,
+                      std::unique_ptr<OutputFile>& file) override {
+    mode_t mode = 0;
+    struct stat target {};
+    if (::lstat(path.c_str(), &target) == 0) {
+      if (S_ISDIR(target.st_mode)) return EISDIR;
+      // A link at the name is replaced like any file, but its target's mode is no business of ours.
+      mode = S_ISREG(target.st_mode) ? (target.st_mode & 0777) : DefaultMode();
+    } else if (errno == ENOENT) {
+      mode = DefaultMode();
+    } else {
+      return errno;
+    }
+    if (privateFile) mode &= ~mode_t{077};
+
+    // Everything that may allocate comes before the file exists, so that a failure leaves nothing behind.
     auto created = std::make_unique<PosixOutputFile>();
-    created->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    temporary = TemporaryPrefix(path) + "XXXXXX";
+    created->fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (created->fd < 0) return errno;
+    SetPendingTemporary(temporary);
+    // mkostemp makes it 0600; the umask plays no part in fchmod, so the mode is exactly the one chosen above.
+    if (::fchmod(created->fd, mode) != 0) {
+      int code = errno;
+      created.reset();
+      Remove(temporary);
+      return code;
+    }
     file = std::move(created);
     return 0;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    SetPendingTemporary({});
+    SyncFolderOf(to);
+    return 0;
+  }
+
+  int Remove(const std::string& path) override {
+    int result = ::unlink(path.c_str()) == 0 ? 0 : errno;
+    SetPendingTemporary({});
+    return result;
+  }
+
+  void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) override {
+    const std::string folder = FolderOf(path);
+    const std::string fileName = FileNameOf(path);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const std::time_t oldest = std::time(nullptr) - static_cast<std::time_t>(age.count());
+    std::string entryPath;
+    try {
+      while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, fileName)) continue;
+        entryPath = folder + entry->d_name;
+        struct stat info {};
+        if (::lstat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < oldest) {
+          ::unlink(entryPath.c_str());
+        }
+      }
+    } catch (...) {
+      ::closedir(dir);
+      throw;
+    }
+    ::closedir(dir);
+  }
+
+ private:
+  static mode_t DefaultMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }
+
+  // The rename itself on the device, not only the file's bytes. Best effort: the report is in place already.
+  static void SyncFolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
   }
 };
 

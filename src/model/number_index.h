@@ -1,0 +1,39 @@
+// Indexes over numbers that outside input chooses, built so that no choice of keys can slow a lookup down:
+// a direct table for numbers read from a 5-column field, and a hash whose keys are mixed with a seed drawn
+// once per run, so that no crafted set of keys can fall into one bucket.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace rollcard {
+
+// Household and member numbers are read from 5 columns, so they run from "-9999" to "99999".
+inline constexpr int kNumberColumns = 5;
+inline constexpr std::int32_t kFiveColumnMin = -9999;
+inline constexpr std::int32_t kFiveColumnMax = 99999;
+
+// splitmix64's finaliser over the key and the run's seed: every bit of the key moves every bit of the hash.
+struct MixedHash {
+  std::size_t operator()(std::uint64_t key) const;
+};
+
+// The first value stored for each number: a direct table from kFiveColumnMin to kFiveColumnMax, and a mixed
+// hash for numbers outside it, which no 5-column field can give but a caller may.
+class NumberIndex {
+ public:
+  // Keeps the value stored first for `number`.
+  void InsertFirst(std::int32_t number, std::size_t value);
+  std::optional<std::size_t> Find(std::int32_t number) const;
+  void Clear();
+
+ private:
+  static constexpr std::size_t kEmpty = SIZE_MAX;
+  std::vector<std::size_t> table_;  // allocated at the first insert
+  std::unordered_map<std::uint64_t, std::size_t, MixedHash> outside_;
+};
+
+}  // namespace rollcard
