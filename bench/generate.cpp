@@ -2,7 +2,12 @@
 // and HTVTOUT.DAT, with households of 1 to 12 members, callings for about 40% of adults and teaching
 // assignments for most members. Every name is made up from syllables.
 //
-// Usage: rollcard-generate MEMBERS FOLDER [SEED]
+// Shaped like real wards: household and member numbers run on through the stake, so that they repeat only where
+// their five columns force it (past 99,999), and about one line in a thousand of the optional files is an orphan.
+// With --crowded, the shape of a worst case: every unit numbers its households 1 to 400, so that teaching
+// assignments pile onto the first unit's households and many are orphans.
+//
+// Usage: rollcard-generate MEMBERS FOLDER [SEED] [--crowded]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
   const long members = std::atol(argv[1]);
   const std::string folder = argv[2];
   Generator gen(argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1u);
+  const bool crowded = argc > 4 && std::string(argv[4]) == "--crowded";
 
   std::ofstream memout(folder + "/MEMOUT.DAT", std::ios::binary);
   std::ofstream orgout(folder + "/ORGOUT.DAT", std::ios::binary);
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
       units << unit << '\t' << gen.Name() << " Ward\r\n";
     }
     ++household;
-    const long householdNumber = household % kHouseholdsPerUnit + 1;
+    const long householdNumber = crowded ? household % kHouseholdsPerUnit + 1 : (household - 1) % 99999 + 1;
     const std::string surname = gen.Name();
     const std::string address = std::to_string(gen.Uniform(1, 999)) + " " + gen.Name() + " Street";
     const std::string city = gen.Name() + ", ST";
@@ -116,7 +122,9 @@ int main(int argc, char** argv) {
         const auto& kind = kCallings[gen.Uniform(0, 5)];
         Put(calling, 30, kind[0]);
         Put(calling, 37, kind[1]);
-        Put(calling, 69, Digits(memberId, 5));
+        // The holder's number, or now and then one that no member has (while the stake leaves one free).
+        const bool orphan = !crowded && members < 99999 && gen.Chance(0.001);
+        Put(calling, 69, Digits(orphan ? 99999 : memberId, 5));
         Put(calling, 115, Digits(gen.Uniform(0, 25), 2) + Digits(gen.Uniform(1, 12), 2));
         orgout << calling << "\r\n";
       }
@@ -126,7 +134,7 @@ int main(int argc, char** argv) {
         Put(teachers, 48, gen.Name() + ", " + gen.Name());
         if (gen.Chance(0.8)) Put(teachers, 89, gen.Name() + ", " + gen.Name());
         Put(teachers, 369, Digits(householdNumber, 5));
-        Put(teachers, 374, Digits(p, 2));
+        Put(teachers, 374, !crowded && gen.Chance(0.001) ? "99" : Digits(p, 2));
         htvt << teachers << "\r\n";
       }
     }

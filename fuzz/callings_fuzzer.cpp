@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rollcard::fuzz::WriteFile("ORGOUT.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
   rollcard::fuzz::NullConsole console;
-  rollcard::STAKE stake = rollcard::fuzz::SmallStake();
-  rollcard::ReadCallings(stake, rollcard::SystemFiles(), console);
+  rollcard::StakeBuilder builder = rollcard::fuzz::SmallStake();
+  rollcard::ReadCallings(builder, rollcard::SystemFiles(), console);
+  rollcard::STAKE stake = builder.Finish();
   rollcard::fuzz::WriteAllReports(stake);
   return 0;
 }

@@ -45,11 +45,12 @@ void WriteFile(const char* name, std::string_view bytes) {
 std::size_t WriteAllReports(STAKE& stake) {
   stake.SortFamilies();
   std::string out;
-  for (const FAMILY& family : stake.families()) {
-    WriteContactRow(family, false, out);
-    WriteContactRow(family, true, out);
-    WriteFamilyBlock(family, out);
-    WritePhoneLine(family, out);
+  for (std::uint32_t index : stake.familyOrder()) {
+    const FAMILY& family = stake.families()[index];
+    WriteContactRow(stake, family, false, out);
+    WriteContactRow(stake, family, true, out);
+    WriteFamilyBlock(stake, family, out);
+    WritePhoneLine(stake, family, out);
   }
   return out.size();
 }

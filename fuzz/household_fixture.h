@@ -8,8 +8,8 @@
 
 namespace rollcard::fuzz {
 
-inline STAKE SmallStake() {
-  STAKE stake;
+inline StakeBuilder SmallStake() {
+  StakeBuilder stake;
   const Date today{2026, 12, 22};
   int memberId = 0;
   for (int unit : {1, 2}) {
@@ -27,7 +27,6 @@ inline STAKE SmallStake() {
       }
     }
   }
-  stake.OrderMembers();
   return stake;
 }
 

@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rollcard::fuzz::WriteFile("MEMOUT.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
   rollcard::fuzz::NullConsole console;
-  rollcard::STAKE stake =
-      rollcard::LoadStake(rollcard::SystemFiles(), "MEMOUT.DAT", console, rollcard::Date{2026, 12, 22});
+  rollcard::StakeBuilder builder;
+  rollcard::LoadStake(builder, rollcard::SystemFiles(), "MEMOUT.DAT", console, rollcard::Date{2026, 12, 22});
+  rollcard::STAKE stake = builder.Finish();
   rollcard::fuzz::WriteAllReports(stake);
   return 0;
 }

@@ -1,10 +1,14 @@
 // The unit names file: any bytes as UNITNAME.TXT, then a household of every unit number it names.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "fuzz_util.h"
 #include "input/unit_names_file.h"
+#include "platform/text_reader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rollcard::fuzz::EnterScratchFolder();
@@ -14,14 +18,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rollcard::fuzz::WriteFile("UNITNAME.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
   rollcard::fuzz::NullConsole console;
-  rollcard::STAKE stake;
+  rollcard::StakeBuilder stake;
   rollcard::ReadUnitNames(stake, rollcard::SystemFiles(), console);
-  // Every number read has a name, and the newest unit's is the one the lookup finds for its number.
-  for (const rollcard::UNIT& unit : stake.units()) {
-    if (!stake.FindUnitName(unit.number)) __builtin_trap();
+  // The oracle: the same lines read again, the last entry for each number is the name the lookup finds.
+  std::optional<rollcard::TextReader> reader;
+  if (rollcard::TextReader::Open(rollcard::SystemFiles(), "UNITNAME.TXT", reader) != 0) __builtin_trap();
+  std::map<std::int32_t, std::string> last;
+  std::string line;
+  while (reader->ReadLine(line, rollcard::kUnitNamesLineMax)) {
+    if (std::optional<rollcard::UNIT> unit = rollcard::DecodeUnit(line)) last[unit->number] = unit->name;
   }
-  if (!stake.units().empty() && *stake.FindUnitName(stake.units().front().number) != stake.units().front().name) {
-    __builtin_trap();
+  for (const auto& [number, name] : last) {
+    std::optional<std::string_view> found = stake.FindUnitName(number);
+    if (!found || *found != name) __builtin_trap();
   }
   return 0;
 }

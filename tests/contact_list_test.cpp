@@ -13,33 +13,39 @@ namespace {
 
 using test::Person;
 
-std::string Row(const FAMILY& family, bool includeSensitive) {
+std::string Row(const test::Household& family, bool includeSensitive) {
+  const STAKE stake = test::StakeOf(family);
   std::string out;
-  WriteContactRow(family, includeSensitive, out);
-  return out;
+  WriteContactRow(stake, stake.families()[0], includeSensitive, out);
+  return test::Lines(out);
 }
 
-std::string Entry(const PERSON& person, bool head, bool includeSensitive, std::string_view surname = "Sample") {
+std::string Entry(const test::TestPerson& person, bool head, bool includeSensitive,
+                  std::string_view surname = "Sample") {
+  test::Household family;
+  (head ? family.heads : family.others).push_back(person);
+  const STAKE stake = test::StakeOf(family);
+  const FAMILY& only = stake.families()[0];
   std::string out;
-  WriteContactEntry(person, head, surname, includeSensitive, out);
-  return out;
+  WriteContactEntry(stake, (head ? stake.Heads(only) : stake.Others(only))[0], head, surname, includeSensitive, out);
+  return test::Lines(out);
 }
 
 TEST(ContactListTest, HeaderWithAndWithoutSensitiveColumns) {
   std::string plain, sensitive;
   WriteContactHeader(false, plain);
   WriteContactHeader(true, sensitive);
-  EXPECT_EQ(plain,
+  EXPECT_EQ(test::Lines(plain),
             "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", \"Note\", "
             "\"Private\"\n");
-  EXPECT_EQ(sensitive,
+  EXPECT_EQ(test::Lines(sensitive),
             "\"Last name\", \"First name\", \"Unit#\", \"Address\", \"City\", \"Zip\", \"Home phone\", "
             "\"Married\", \"Spouse is member\", \"Sealed to spouse\", \"Sealed to prior spouse\", \"Note\", "
             "\"Private\"\n");
 }
 
 TEST(ContactListTest, WorkedExampleRecord) {
-  const FAMILY family = test::SampleHousehold();
+  const test::Household family = test::SampleHousehold();
   EXPECT_EQ(Row(family, false),
             "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "
             "\"555-0100\",\"Adam, M, 05Mar\n"
@@ -61,13 +67,13 @@ TEST(ContactListTest, WorkedExampleRecord) {
 }
 
 TEST(ContactListTest, HouseholdWithoutHeadHasNoRecord) {
-  FAMILY family = test::SampleHousehold();
+  test::Household family = test::SampleHousehold();
   family.heads.clear();
   EXPECT_EQ(Row(family, false), "");
 }
 
 TEST(ContactListTest, OnlyTheFirstTwoHeadsAreWritten) {
-  FAMILY family;
+  test::Household family;
   family.surname = "Trio";
   family.heads = {Person(1, "One", "Trio", "M", {}), Person(2, "Two", "Trio", "F", {}),
                   Person(2, "Three", "Trio", "F", {})};
@@ -77,7 +83,7 @@ TEST(ContactListTest, OnlyTheFirstTwoHeadsAreWritten) {
 }
 
 TEST(ContactListTest, MaritalColumnsComeFromThePositionOneMember) {
-  FAMILY family;
+  test::Household family;
   // No position-1 member: the household fields are empty and the second of two position-2 heads gives the flags.
   family.heads = {Person(2, "First", "Kay", "F", {}, "", "YNNN"), Person(2, "Second", "kay", "M", {}, "", "NYYY")};
   EXPECT_EQ(Row(family, true),
@@ -136,7 +142,7 @@ TEST(ContactListTest, CallingLineShowsMonthThenYear) {
     std::string out;
     // The reader decodes the month, the writer prints it.
     WriteCallingLine(DecodeCalling(test::CallingLine("1", "ORG", "Title", c.date)), out);
-    EXPECT_EQ(out, c.expected) << c.date;
+    EXPECT_EQ(test::Lines(out), c.expected) << c.date;
   }
 }
 
@@ -154,15 +160,15 @@ TEST(ContactListTest, TeachingLinesForEachNamedTeacher) {
   for (const Case& c : cases) {
     std::string out;
     WriteTeachingLines(TEACHERS{c.kind, 0, 0, c.teacher1, c.teacher2}, out);
-    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(test::Lines(out), c.expected);
   }
 }
 
 TEST(ContactListTest, DoubleQuotesInsideValuesAreDoubled) {
-  FAMILY family;
+  test::Household family;
   family.surname = "O\"Dell";
   family.address = "\"The Barn\"";
-  PERSON head = Person(1, "Jo \"JJ\"", "O\"Dell", "M", {});
+  test::TestPerson head = Person(1, "Jo \"JJ\"", "O\"Dell", "M", {});
   head.callings.push_back(CALLING{1, "Q\"", "Say \"hi\"", "9901", 1});
   head.teachers.push_back(TEACHERS{'"', 0, 1, "A \"B\"", ""});
   family.heads.push_back(head);

@@ -11,16 +11,17 @@ namespace {
 
 using test::Person;
 
-std::string Block(const FAMILY& family) {
+std::string Block(const test::Household& family) {
+  const STAKE stake = test::StakeOf(family);
   std::string out;
-  WriteFamilyBlock(family, out);
-  return out;
+  WriteFamilyBlock(stake, stake.families()[0], out);
+  return test::Lines(out);
 }
 
-std::string Line(const PERSON& person, bool head) {
+std::string Line(const test::TestPerson& person, bool head) {
   std::string out;
-  WriteFamilyLine(person, head, "Smith", out);
-  return out;
+  WriteFamilyLine(person.person, head, "Smith", out);
+  return test::Lines(out);
 }
 
 TEST(FamilyReportTest, WorkedExampleBlock) {
@@ -33,13 +34,13 @@ TEST(FamilyReportTest, WorkedExampleBlock) {
 }
 
 TEST(FamilyReportTest, HeadlessHouseholdLeavesNoTrace) {
-  FAMILY family = test::SmithHousehold();
+  test::Household family = test::SmithHousehold();
   family.heads.clear();
   EXPECT_EQ(Block(family), "");
 }
 
 TEST(FamilyReportTest, PositionTwoOnlyHouseholdAndThirdHead) {
-  FAMILY family;
+  test::Household family;
   family.heads = {Person(2, "Ruth", "Dunmore", "F", {}), Person(2, "Extra", "Dunmore", "F", {}),
                   Person(2, "Third", "", "M", {})};
   EXPECT_EQ(Block(family), "<Center><Right>\n\tRuth (Dunmore)\tF\n\tExtra (Dunmore)\tF\n\n");

@@ -68,7 +68,8 @@ TEST(MembershipFileTest, NameSplitsIntoSurnameAndGivenName) {
   for (const Case& c : cases) {
     Member m;
     m.name = c.name;
-    PERSON person = DecodePerson(MemberLine(m), kToday);
+    TextStore store;
+    PERSON person = DecodePerson(MemberLine(m), kToday, store);
     EXPECT_EQ(person.surname, c.surname) << c.name;
     EXPECT_EQ(person.givenName, c.givenName) << c.name;
   }
@@ -93,7 +94,8 @@ TEST(MembershipFileTest, AgeCountsWholeYearsOnTheRunDate) {
   for (const Case& c : cases) {
     Member m;
     m.birthDate = c.birthDate;
-    PERSON person = DecodePerson(MemberLine(m), c.today);
+    TextStore store;
+    PERSON person = DecodePerson(MemberLine(m), c.today, store);
     EXPECT_EQ(person.birthDate, c.birthDate);
     EXPECT_EQ(person.birthYear, c.year) << c.birthDate;
     EXPECT_EQ(person.birthMonth, c.month) << c.birthDate;
@@ -103,28 +105,29 @@ TEST(MembershipFileTest, AgeCountsWholeYearsOnTheRunDate) {
 }
 
 TEST(MembershipFileTest, BlankLineIsAMemberOfHouseholdZero) {
-  STAKE stake;
-  AddMember(stake, Normalised("", 3), kToday);
+  StakeBuilder builder;
+  AddMember(builder, Normalised("", 3), kToday);
+  const STAKE stake = builder.Finish();
   ASSERT_EQ(stake.families().size(), 1u);
   const FAMILY& family = stake.families()[0];
   EXPECT_EQ(family.familyId, 0);
   EXPECT_EQ(family.unitNumber, 0);
   EXPECT_EQ(family.unitName, "");
-  ASSERT_EQ(family.others.size(), 1u);
-  EXPECT_EQ(family.others[0].position, 0);
-  EXPECT_EQ(family.others[0].memberId, 0);
-  EXPECT_EQ(stake.memberCount, 1);
+  ASSERT_EQ(stake.Others(family).size(), 1u);
+  EXPECT_EQ(stake.Others(family)[0].position, 0);
+  EXPECT_EQ(stake.Others(family)[0].memberId, 0);
+  EXPECT_EQ(stake.memberCount(), 1u);
 }
 
 TEST(MembershipFileTest, HouseholdTakesItsFieldsFromTheLatestPositionOneMember) {
-  STAKE stake;
+  StakeBuilder builder;
   Member child;
   child.position = "03";
   child.name = "Child, Kit";
   child.address = "child address";
-  AddMember(stake, MemberLine(child), kToday);
-  EXPECT_EQ(stake.families()[0].surname, "");
-  EXPECT_EQ(stake.families()[0].address, "");
+  AddMember(builder, MemberLine(child), kToday);
+  EXPECT_EQ(builder.Family(0).surname, "");
+  EXPECT_EQ(builder.Family(0).address, "");
 
   for (const char* surname : {"Early", "Late"}) {
     Member head;
@@ -133,8 +136,9 @@ TEST(MembershipFileTest, HouseholdTakesItsFieldsFromTheLatestPositionOneMember) 
     head.city = "Town";
     head.zip = "12345";
     head.phone = "555-0101";
-    AddMember(stake, MemberLine(head), kToday);
+    AddMember(builder, MemberLine(head), kToday);
   }
+  const STAKE stake = builder.Finish();
   ASSERT_EQ(stake.families().size(), 1u);
   const FAMILY& family = stake.families()[0];
   EXPECT_EQ(family.surname, "Late");
@@ -142,27 +146,28 @@ TEST(MembershipFileTest, HouseholdTakesItsFieldsFromTheLatestPositionOneMember) 
   EXPECT_EQ(family.city, "Town");
   EXPECT_EQ(family.zip, "12345");
   EXPECT_EQ(family.phone, "555-0101");
-  EXPECT_EQ(family.heads.size(), 2u);
-  EXPECT_EQ(family.others.size(), 1u);
+  EXPECT_EQ(stake.Heads(family).size(), 2u);
+  EXPECT_EQ(stake.Others(family).size(), 1u);
 }
 
 TEST(MembershipFileTest, UnitNumberKeysTheHouseholdAndNamesIt) {
-  STAKE stake;
-  stake.AddUnit({12, "Twelfth Ward"});
-  stake.AddUnit({13, ""});
+  StakeBuilder builder;
+  builder.AddUnit(12, "Twelfth Ward");
+  builder.AddUnit(13, "");
   for (const char* unit : {"0012", "12", "13", "  77x", "0012"}) {
     Member m;
     m.unit = unit;
-    AddMember(stake, MemberLine(m), kToday);
+    AddMember(builder, MemberLine(m), kToday);
   }
+  const STAKE stake = builder.Finish();
   ASSERT_EQ(stake.families().size(), 3u);
   EXPECT_EQ(stake.families()[0].unitName, "Twelfth Ward");  // "0012" and "12" are one unit
-  EXPECT_EQ(stake.families()[0].heads.size(), 3u);
+  EXPECT_EQ(stake.Heads(stake.families()[0]).size(), 3u);
   EXPECT_EQ(stake.families()[1].unitName, "");       // an empty name is a name
   EXPECT_EQ(stake.families()[2].unitName, "  77x");  // no entry: the field's own text
   EXPECT_EQ(stake.families()[2].unitNumber, 77);
-  EXPECT_EQ(stake.familyCount, 3);
-  EXPECT_EQ(stake.memberCount, 5);
+  EXPECT_EQ(stake.familyCount(), 3u);
+  EXPECT_EQ(stake.memberCount(), 5u);
 }
 
 }  // namespace

@@ -1,48 +1,94 @@
-// Households built in memory for the report tests: the documented worked examples and small variations.
+// Households built in memory for the report tests: the contact list's and family report's sample households and
+// small variations. A Household is written like the records of old, with its lists in place, and StakeOf turns
+// it into the one-household STAKE that the writers read. Texts must outlive the STAKE: literals do.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "model/family.h"
+#include <gtest/gtest.h>
+
+#include "model/stake.h"
 
 namespace rollcard::test {
+
+// A member with what is attached to it.
+struct TestPerson {
+  PERSON person;
+  std::vector<CALLING> callings;
+  std::vector<TEACHERS> teachers;
+};
+
+// A household with its heads (positions 1 and 2, in order) and other members.
+struct Household : FAMILY {
+  std::vector<TestPerson> heads;
+  std::vector<TestPerson> others;
+};
+
+inline STAKE StakeOf(const Household& household) {
+  StakeBuilder builder;
+  const std::size_t family = builder.AddFamily(household);
+  for (const auto* list : {&household.heads, &household.others}) {
+    for (const TestPerson& member : *list) {
+      const std::size_t index = builder.memberCount();
+      builder.AddMember(family, member.person);
+      for (const CALLING& calling : member.callings) builder.AttachCalling(index, calling);
+      for (const TEACHERS& teachers : member.teachers) builder.AttachTeachers(index, teachers);
+    }
+  }
+  return builder.Finish();
+}
+
+// Report bytes with CR LF read as LF, so that expectations read like text; a lone LF fails the test.
+inline std::string Lines(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ADD_FAILURE() << "a line end without CR in: " << bytes;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text.push_back(bytes[i]);
+  }
+  return text;
+}
 
 struct Birth {
   int year = 0, month = 0, day = 0, age = 0;
 };
 
-inline PERSON Person(int position, std::string givenName, std::string surname, std::string sex, Birth birth,
-                     std::string statusFlag = "", std::string flags = "") {
+inline char Flag(std::string_view text) { return text.empty() ? '\0' : text[0]; }
+
+inline TestPerson Person(int position, std::string_view givenName, std::string_view surname, std::string_view sex,
+                         Birth birth, std::string_view statusFlag = "", std::string_view flags = "") {
   PERSON p;
   p.position = position;
-  p.givenName = std::move(givenName);
-  p.surname = std::move(surname);
-  p.sex = std::move(sex);
+  p.givenName = givenName;
+  p.surname = surname;
+  p.sex = Flag(sex);
   p.birthYear = birth.year;
   p.birthMonth = birth.month;
   p.birthDay = birth.day;
   p.age = birth.age;
-  p.statusFlag = std::move(statusFlag);
+  p.statusFlag = Flag(statusFlag);
   // flags: married, spouse is member, sealed to spouse, sealed to prior spouse
   if (flags.size() == 4) {
-    p.married = flags.substr(0, 1);
-    p.spouseIsMember = flags.substr(1, 1);
-    p.sealedToSpouse = flags.substr(2, 1);
-    p.sealedToPriorSpouse = flags.substr(3, 1);
+    p.married = flags[0];
+    p.spouseIsMember = flags[1];
+    p.sealedToSpouse = flags[2];
+    p.sealedToPriorSpouse = flags[3];
   }
-  return p;
+  return {p, {}, {}};
 }
 
 // The contact list's worked example, as of 15 June 1999.
-inline FAMILY SampleHousehold() {
-  FAMILY f;
+inline Household SampleHousehold() {
+  Household f;
   f.surname = "Sample";
   f.unitName = "Hillside Ward";
   f.address = "12 Elm Street";
   f.city = "Lakeview";
   f.zip = "12345";
   f.phone = "555-0100";
-  PERSON adam = Person(1, "Adam", "Sample", "M", {1961, 3, 5, 38}, "E", "YYYN");
+  TestPerson adam = Person(1, "Adam", "Sample", "M", {1961, 3, 5, 38}, "E", "YYYN");
   adam.callings.push_back(CALLING{1, "ORG1", "Instructor", "9902", 2});
   adam.teachers.push_back(TEACHERS{'H', 0, 1, "Doe, John", "Roe, Rick"});
   f.heads.push_back(adam);
@@ -52,8 +98,8 @@ inline FAMILY SampleHousehold() {
 }
 
 // The family report's worked example.
-inline FAMILY SmithHousehold() {
-  FAMILY f;
+inline Household SmithHousehold() {
+  Household f;
   f.surname = "Smith";
   f.address = "12 Elm St";
   f.phone = "555-0100";

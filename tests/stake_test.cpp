@@ -7,148 +7,210 @@
 
 #include <gtest/gtest.h>
 
-#include "model/member_index.h"
 #include "model/surname.h"
 
 namespace rollcard {
 namespace {
 
-PERSON Member(std::int32_t position, std::int32_t memberId = 0, std::string givenName = "") {
+PERSON Member(std::int32_t position, std::int32_t memberId = 0, std::string_view givenName = "") {
   PERSON person;
   person.position = position;
   person.memberId = memberId;
-  person.givenName = std::move(givenName);
+  person.givenName = givenName;
   return person;
 }
 
-std::vector<std::int32_t> Positions(const std::vector<PERSON>& list) {
+FAMILY Household(std::int32_t familyId, std::int32_t unitNumber, std::string_view surname = "") {
+  FAMILY family;
+  family.familyId = familyId;
+  family.unitNumber = unitNumber;
+  family.surname = surname;
+  return family;
+}
+
+std::vector<std::int32_t> Positions(std::span<const PERSON> list) {
   std::vector<std::int32_t> positions;
   for (const PERSON& p : list) positions.push_back(p.position);
   return positions;
 }
 
-std::vector<std::string> Names(const std::vector<PERSON>& list) {
-  std::vector<std::string> names;
+std::vector<std::string_view> Names(std::span<const PERSON> list) {
+  std::vector<std::string_view> names;
   for (const PERSON& p : list) names.push_back(p.givenName);
   return names;
 }
 
-FAMILY Household(std::int32_t familyId, std::int32_t unitNumber, std::string surname = "") {
-  FAMILY family;
-  family.familyId = familyId;
-  family.unitNumber = unitNumber;
-  family.surname = std::move(surname);
-  return family;
+// The households' numbers in list order.
+std::vector<std::int32_t> ListOrder(const STAKE& stake) {
+  std::vector<std::int32_t> order;
+  for (std::uint32_t index : stake.familyOrder()) order.push_back(stake.families()[index].familyId);
+  return order;
 }
 
-TEST(FamilyTest, MembersEndInAscendingPositionWithArrivalOrderForTies) {
-  FAMILY family;
-  for (auto [position, name] : {std::pair{3, "c"}, {1, "a"}, {2, "b"}}) {
-    family.InsertByPosition(position <= 2 ? family.heads : family.others, Member(position, 0, name));
+TEST(StakeTest, MembersEndInAscendingPositionWithArrivalOrderForTies) {
+  StakeBuilder builder;
+  const std::size_t f = builder.AddFamily(Household(1, 0));
+  for (auto [position, name] :
+       {std::pair{3, "c"}, {1, "a"}, {2, "b"}, {4, "d"}, {3, "first3"}, {3, "second3"}, {0, "zero"}, {-5, "neg"}}) {
+    builder.AddMember(f, Member(position, 0, name));
   }
-  for (auto [position, name] : {std::pair{4, "d"}, {3, "first3"}, {3, "second3"}, {0, "zero"}, {-5, "neg"}}) {
-    family.InsertByPosition(family.others, Member(position, 0, name));
-  }
-  family.OrderByPosition();
-  EXPECT_EQ(Positions(family.heads), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(Names(family.others), (std::vector<std::string>{"neg", "zero", "c", "first3", "second3", "d"}));
+  const STAKE stake = builder.Finish();
+  const FAMILY& family = stake.families()[0];
+  EXPECT_EQ(Positions(stake.Heads(family)), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Names(stake.Others(family)), (std::vector<std::string_view>{"neg", "zero", "c", "first3", "second3", "d"}));
+  EXPECT_EQ(stake.memberCount(), 8u);
 }
 
-TEST(FamilyTest, FindsFirstMatchWithHeadsBeforeOthers) {
-  FAMILY family;
-  family.InsertByPosition(family.others, Member(3, 7, "other"));
-  family.InsertByPosition(family.heads, Member(1, 7, "head"));
-  family.InsertByPosition(family.others, Member(3, 8, "second3"));
-  family.OrderByPosition();
-  EXPECT_EQ(family.FindByMemberId(7)->givenName, "head");
-  EXPECT_EQ(family.FindByMemberId(8)->givenName, "second3");
-  EXPECT_EQ(family.FindByMemberId(9), nullptr);
-  EXPECT_EQ(family.FindByPosition(3)->givenName, "other");
-  EXPECT_EQ(family.FindByPosition(1)->givenName, "head");
-  EXPECT_EQ(family.FindByPosition(2), nullptr);
+TEST(StakeTest, LookupsFindTheFirstMatchWithHeadsBeforeOthers) {
+  StakeBuilder builder;
+  const std::size_t f = builder.AddFamily(Household(1, 0));
+  builder.AddMember(f, Member(3, 7, "other"));
+  builder.AddMember(f, Member(2, 7, "second head"));
+  builder.AddMember(f, Member(1, 7, "head"));
+  builder.AddMember(f, Member(3, 8, "second3"));
+  // The lookups are right before any ordering was asked for, and stay right when members are added after them.
+  EXPECT_EQ(builder.FindByMemberId(7), 2u);  // the head at position 1, though it came third
+  EXPECT_EQ(builder.FindByMemberId(8), 3u);
+  EXPECT_EQ(builder.FindByMemberId(9), std::nullopt);
+  EXPECT_EQ(builder.FindByPosition(f, 3), 0u);
+  EXPECT_EQ(builder.FindByPosition(f, 1), 2u);
+  EXPECT_EQ(builder.FindByPosition(f, 4), std::nullopt);
+  const std::size_t g = builder.AddFamily(Household(2, 0));
+  builder.AddMember(g, Member(1, 9, "later"));
+  builder.AddMember(f, Member(0, 7, "last"));
+  EXPECT_EQ(builder.FindByMemberId(9), 4u);
+  EXPECT_EQ(builder.FindByMemberId(7), 2u);
+  EXPECT_EQ(builder.FindByPosition(f, 0), 5u);
 }
 
 TEST(StakeTest, FindFamilyMatchesUnitOrAnyUnitForMinusOne) {
-  STAKE stake;
-  EXPECT_EQ(stake.FindFamily(1234, -1), nullptr);
-  stake.AddFamily(Household(1234, 7, "first"));
-  stake.AddFamily(Household(1234, 9, "second"));
-  stake.AddFamily(Household(55, 9, "third"));
-  EXPECT_EQ(stake.FindFamily(1234, 9)->surname, "second");
-  EXPECT_EQ(stake.FindFamily(1234, -1)->surname, "first");
-  EXPECT_EQ(stake.FindFamily(55, 7), nullptr);
-  // After the sort the lookups still give the first household of the (new) list.
-  stake.SortFamilies();
-  EXPECT_EQ(stake.FindFamily(1234, -1)->surname, "first");
-  EXPECT_EQ(stake.FindFamily(55, 9)->surname, "third");
+  StakeBuilder builder;
+  EXPECT_EQ(builder.FindFamily(1234, -1), std::nullopt);
+  builder.AddFamily(Household(1234, 7, "first"));
+  builder.AddFamily(Household(1234, 9, "second"));
+  builder.AddFamily(Household(55, 9, "third"));
+  builder.AddFamily(Household(-2'000'000, 9, "outside any field"));
+  EXPECT_EQ(builder.FindFamily(1234, 9), 1u);
+  EXPECT_EQ(builder.FindFamily(1234, -1), 0u);
+  EXPECT_EQ(builder.FindFamily(55, 7), std::nullopt);
+  EXPECT_EQ(builder.FindFamily(55, 9), 2u);
+  EXPECT_EQ(builder.FindFamily(-2'000'000, -1), 3u);
 }
 
 TEST(StakeTest, LaterUnitWithSameNumberWins) {
-  STAKE stake;
-  EXPECT_FALSE(stake.FindUnitName(5));
-  stake.AddUnit({5, "North"});
-  stake.AddUnit({6, ""});
-  stake.AddUnit({5, "South"});
-  EXPECT_EQ(*stake.FindUnitName(5), "South");
-  EXPECT_EQ(*stake.FindUnitName(6), "");
-  ASSERT_EQ(stake.units().size(), 3u);
-  EXPECT_EQ(stake.units().front().name, "South");  // newest first
+  StakeBuilder builder;
+  EXPECT_FALSE(builder.FindUnitName(5));
+  builder.AddUnit(5, "North");
+  builder.AddUnit(6, "");
+  builder.AddUnit(5, "South");
+  EXPECT_EQ(*builder.FindUnitName(5), "South");
+  EXPECT_EQ(*builder.FindUnitName(6), "");
 }
 
-TEST(StakeTest, SortIsStableAndFoldsCase) {
-  STAKE stake;
-  stake.SortFamilies();  // an empty list stays empty
-  EXPECT_TRUE(stake.families().empty());
+TEST(StakeTest, CallingsAndTeachersStandWithTheirMemberInFileOrder) {
+  StakeBuilder builder;
+  const std::size_t f = builder.AddFamily(Household(1, 0));
+  const std::size_t g = builder.AddFamily(Household(2, 0));
+  builder.AddMember(g, Member(3, 30, "g3"));
+  builder.AddMember(f, Member(2, 20, "f2"));
+  builder.AddMember(f, Member(1, 10, "f1"));
+  builder.AttachCalling(1, CALLING{20, "A", "first of f2", "", 0});
+  builder.AttachCalling(0, CALLING{30, "B", "only of g3", "", 0});
+  builder.AttachCalling(1, CALLING{20, "C", "second of f2", "", 0});
+  builder.AttachTeachers(2, TEACHERS{'H', 1, 1, "t1", ""});
+  const STAKE stake = builder.Finish();
+  std::vector<std::string_view> titles;
+  for (std::uint32_t index : stake.familyOrder()) {
+    const FAMILY& family = stake.families()[index];
+    for (auto list : {stake.Heads(family), stake.Others(family)}) {
+      for (const PERSON& person : list) {
+        for (const CALLING& calling : stake.Callings(person)) titles.push_back(calling.title);
+        for (const TEACHERS& teachers : stake.Teachers(person)) titles.push_back(teachers.teacher1);
+      }
+    }
+  }
+  EXPECT_EQ(titles, (std::vector<std::string_view>{"t1", "first of f2", "second of f2", "only of g3"}));
+}
+
+TEST(StakeTest, SortIsStableAndFoldsCaseAndMovesNoHousehold) {
+  StakeBuilder builder;
+  STAKE empty = StakeBuilder().Finish();
+  empty.SortFamilies();  // an empty list stays empty
+  EXPECT_TRUE(empty.familyOrder().empty());
   int id = 0;
   for (const char* surname : {"Smith", "Leeds", "SMITH", "", "Lee", "smith", "Oakley", "O'Neil"}) {
-    stake.AddFamily(Household(++id, 0, surname));
+    builder.AddFamily(Household(++id, 0, surname));
   }
+  STAKE stake = builder.Finish();
+  EXPECT_EQ(ListOrder(stake), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   stake.SortFamilies();
-  std::vector<std::int32_t> order;
-  for (const FAMILY& family : stake.families()) order.push_back(family.familyId);
-  EXPECT_EQ(order, (std::vector<std::int32_t>{4, 5, 2, 8, 7, 1, 3, 6}));
+  EXPECT_EQ(ListOrder(stake), (std::vector<std::int32_t>{4, 5, 2, 8, 7, 1, 3, 6}));
+  EXPECT_EQ(stake.families()[0].familyId, 1);  // households stay where they were created
 }
 
 TEST(StakeTest, SortAgreesWithAStableSortByTheSurnameComparison) {
   std::mt19937 random(11);
   const std::string alphabet = std::string("aAbB'[z ") + '\0' + "\xE9\xC9";
-  STAKE stake;
-  std::vector<std::pair<std::string, std::int32_t>> expected;
+  StakeBuilder builder;
+  std::vector<std::pair<std::string_view, std::int32_t>> expected;
   for (std::int32_t id = 0; id < 2000; ++id) {
     std::string surname = (random() % 2) ? "Commonprefix" : "";
     for (std::size_t n = random() % 4; n > 0; --n) surname += alphabet[random() % alphabet.size()];
-    stake.AddFamily(Household(id, 0, surname));
-    expected.emplace_back(surname, id);
+    std::string_view kept = builder.Keep(surname);
+    builder.AddFamily(Household(id, 0, kept));
+    expected.emplace_back(kept, id);
   }
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& a, const auto& b) { return CompareSurnames(a.first, b.first) < 0; });
+  STAKE stake = builder.Finish();
   stake.SortFamilies();
-  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(stake.families()[i].familyId, expected[i].second) << i;
+  const std::vector<std::int32_t> order = ListOrder(stake);
+  for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(order[i], expected[i].second) << i;
 }
 
-// The index must give what asking each household in list order would give, whatever the data.
-TEST(MemberIndexTest, AgreesWithWalkingTheHouseholds) {
+// The member lookup must give what asking each household in list order would give, whatever the data.
+TEST(StakeTest, MemberLookupAgreesWithWalkingTheHouseholds) {
   std::mt19937 random(7);
-  STAKE stake;
-  for (int f = 0; f < 300; ++f) {
-    FAMILY family = Household(f, 0);
-    int members = static_cast<int>(random() % 6);
-    for (int m = 0; m < members; ++m) {
-      std::int32_t position = static_cast<std::int32_t>(random() % 5);
-      family.InsertByPosition(position == 1 || position == 2 ? family.heads : family.others,
-                              Member(position, static_cast<std::int32_t>(random() % 200)));
-    }
-    family.OrderByPosition();
-    stake.AddFamily(std::move(family));
+  StakeBuilder builder;
+  for (int f = 0; f < 300; ++f) builder.AddFamily(Household(f, 0));
+  // Members arrive in any household order, as a file may give them; each is named after its arrival.
+  std::vector<std::string_view> nameOf;
+  for (int m = 0; m < 900; ++m) {
+    const std::int32_t position = static_cast<std::int32_t>(random() % 5);
+    nameOf.push_back(builder.Keep(std::to_string(m)));
+    builder.AddMember(random() % 300, Member(position, static_cast<std::int32_t>(random() % 200), nameOf.back()));
   }
-  MemberIndex index(stake);
+  std::vector<std::optional<std::size_t>> found;
+  for (std::int32_t memberId = 0; memberId < 210; ++memberId) found.push_back(builder.FindByMemberId(memberId));
+  const STAKE stake = builder.Finish();
   for (std::int32_t memberId = 0; memberId < 210; ++memberId) {
-    PERSON* walked = nullptr;
-    for (FAMILY& family : stake.families()) {
-      if ((walked = family.FindByMemberId(memberId))) break;
+    const PERSON* walked = nullptr;
+    for (const FAMILY& family : stake.families()) {
+      for (auto list : {stake.Heads(family), stake.Others(family)}) {
+        for (const PERSON& person : list) {
+          if (!walked && person.memberId == memberId) walked = &person;
+        }
+      }
+      if (walked) break;
     }
-    EXPECT_EQ(index.FindByMemberId(memberId), walked) << memberId;
+    ASSERT_EQ(found[memberId].has_value(), walked != nullptr) << memberId;
+    if (walked) EXPECT_EQ(nameOf[*found[memberId]], walked->givenName) << memberId;
   }
+}
+
+// One household of many members, arriving in falling position order: still O(n log n).
+TEST(StakeTest, GiantHouseholdIsOrderedQuickly) {
+  StakeBuilder builder;
+  const std::size_t f = builder.AddFamily(Household(1, 0));
+  constexpr int kMembers = 200000;
+  for (int i = kMembers; i > 0; --i) builder.AddMember(f, Member(i % 99 + 3, i));
+  // Position 3 first arrives with the largest i that 99 divides, which came as member kMembers - i.
+  EXPECT_EQ(builder.FindByPosition(f, 3), std::size_t{kMembers - kMembers / 99 * 99});
+  const STAKE stake = builder.Finish();
+  const auto others = stake.Others(stake.families()[0]);
+  ASSERT_EQ(others.size(), static_cast<std::size_t>(kMembers));
+  EXPECT_TRUE(std::is_sorted(others.begin(), others.end(),
+                             [](const PERSON& a, const PERSON& b) { return a.position < b.position; }));
 }
 
 }  // namespace

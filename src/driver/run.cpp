@@ -34,9 +34,11 @@ int RunSteps(const std::vector<std::string>& args, Console& console, Files& file
   try {
     Options options;
     if (!ParseOptions(args, options, console)) return 0;
-    STAKE stake = LoadStake(files, options.membershipPath, console, today);
-    if (options.readCallings) ReadCallings(stake, files, console);
-    if (options.readTeachers) ReadTeachers(stake, files, console);
+    StakeBuilder builder;
+    LoadStake(builder, files, options.membershipPath, console, today);
+    if (options.readCallings) ReadCallings(builder, files, console);
+    if (options.readTeachers) ReadTeachers(builder, files, console);
+    STAKE stake = builder.Finish();
     stake.SortFamilies();
     WriteSelectedReport(stake, options, files, console);
     return 0;

@@ -52,29 +52,33 @@ std::string_view GivenNameOf(std::string_view name) {
   return rest.substr(start);
 }
 
-std::string Text(std::string_view record, std::size_t offset, std::size_t width) {
-  return std::string(FieldText(record, offset, width));
+// A one-character field: its character, or '\0' when blank.
+char Flag(std::string_view record, std::size_t offset) {
+  std::string_view text = FieldText(record, offset, 1);
+  return text.empty() ? '\0' : text[0];
 }
 
 }  // namespace
 
-PERSON DecodePerson(std::string_view record, const Date& today) {
+PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store) {
   PERSON person;
   person.position = FieldInt(record, 18, 2);
   person.memberId = FieldInt(record, 140, kNumberColumns);
-  std::string_view name = FieldText(record, 20, 40);
+  // Both names lie inside the name field, so it is kept once and the two are views into it.
+  std::string_view name = store.Keep(FieldText(record, 20, 40));
   person.givenName = GivenNameOf(name);
   person.surname = SurnameOf(name);
-  person.sex = Text(record, 342, 1);
-  person.statusFlag = Text(record, 343, 1);
-  person.married = Text(record, 344, 1);
-  person.spouseIsMember = Text(record, 346, 1);
-  person.sealedToSpouse = Text(record, 347, 1);
-  person.sealedToPriorSpouse = Text(record, 348, 1);
-  person.birthDate = Text(record, 318, 8);
-  person.birthYear = FieldInt(person.birthDate, 0, 4);
-  person.birthMonth = FieldInt(person.birthDate, 4, 2);
-  person.birthDay = FieldInt(person.birthDate, 6, 2);
+  person.sex = Flag(record, 342);
+  person.statusFlag = Flag(record, 343);
+  person.married = Flag(record, 344);
+  person.spouseIsMember = Flag(record, 346);
+  person.sealedToSpouse = Flag(record, 347);
+  person.sealedToPriorSpouse = Flag(record, 348);
+  std::string_view birthDate = FieldText(record, 318, 8);
+  person.birthYear = FieldInt(birthDate, 0, 4);
+  person.birthMonth = FieldInt(birthDate, 4, 2);
+  person.birthDay = FieldInt(birthDate, 6, 2);
+  person.birthDate = store.Keep(birthDate);
   // The birth fields hold at most four digits, so this cannot overflow.
   person.age = today.year - person.birthYear;
   if (today.month < person.birthMonth || (today.month == person.birthMonth && today.day < person.birthDay)) {
@@ -83,41 +87,37 @@ PERSON DecodePerson(std::string_view record, const Date& today) {
   return person;
 }
 
-void AttachMember(FAMILY& family, PERSON&& person, std::string_view record) {
+void AttachMember(StakeBuilder& stake, std::size_t family, const PERSON& person, std::string_view record) {
   if (person.position == 1) {
     // A later position-1 member replaces what an earlier one set.
-    family.surname = person.surname;
-    family.address = FieldText(record, 145, 40);
-    family.phone = FieldText(record, 350, 20);
-    family.city = FieldText(record, 185, 120);
-    family.zip = FieldText(record, 305, 10);
+    FAMILY& household = stake.Family(family);
+    household.surname = person.surname;
+    household.address = stake.Keep(FieldText(record, 145, 40));
+    household.phone = stake.Keep(FieldText(record, 350, 20));
+    household.city = stake.Keep(FieldText(record, 185, 120));
+    household.zip = stake.Keep(FieldText(record, 305, 10));
   }
-  bool head = person.position == 1 || person.position == 2;
-  family.InsertByPosition(head ? family.heads : family.others, std::move(person));
+  stake.AddMember(family, person);
 }
 
-void AddMember(STAKE& stake, std::string_view record, const Date& today) {
-  PERSON person = DecodePerson(record, today);
-  ++stake.memberCount;
+void AddMember(StakeBuilder& stake, std::string_view record, const Date& today) {
+  PERSON person = DecodePerson(record, today, stake.store());
   std::int32_t familyId = FieldInt(record, 13, kNumberColumns);
   std::int32_t unitNumber = FieldInt(record, 384, 12);
-  if (FAMILY* family = stake.FindFamily(familyId, unitNumber)) {
-    AttachMember(*family, std::move(person), record);
-    return;
+  std::optional<std::size_t> family = stake.FindFamily(familyId, unitNumber);
+  if (!family) {
+    FAMILY created;
+    created.familyId = familyId;
+    created.unitNumber = unitNumber;
+    // Only a missing entry falls back to the unit field: an entry with an empty name gives an empty name.
+    std::optional<std::string_view> unitName = stake.FindUnitName(unitNumber);
+    created.unitName = unitName ? *unitName : stake.Keep(FieldText(record, 384, 12));
+    family = stake.AddFamily(created);
   }
-  ++stake.familyCount;
-  FAMILY family;
-  family.familyId = familyId;
-  family.unitNumber = unitNumber;
-  // Only a missing entry falls back to the unit field: an entry with an empty name gives an empty name.
-  std::optional<std::string_view> unitName = stake.FindUnitName(unitNumber);
-  family.unitName = unitName ? *unitName : FieldText(record, 384, 12);
-  AttachMember(family, std::move(person), record);
-  stake.AddFamily(std::move(family));
+  AttachMember(stake, *family, person, record);
 }
 
-STAKE LoadStake(Files& files, const std::string& path, Console& console, const Date& today) {
-  STAKE stake;
+void LoadStake(StakeBuilder& stake, Files& files, const std::string& path, Console& console, const Date& today) {
   ReadUnitNames(stake, files, console);
   std::optional<TextReader> reader;
   if (int code = TextReader::Open(files, path, reader)) throw FileError(FileError::Op::Open, path, code);
@@ -140,10 +140,8 @@ STAKE LoadStake(Files& files, const std::string& path, Console& console, const D
       AddMember(stake, record, today);
     }
   }
-  stake.OrderMembers();
-  console.Write("done.\n  " + std::to_string(stake.familyCount) + " families\n  " + std::to_string(stake.memberCount) +
-                " members\n");
-  return stake;
+  console.Write("done.\n  " + std::to_string(stake.familyCount()) + " families\n  " +
+                std::to_string(stake.memberCount()) + " members\n");
 }
 
 }  // namespace rollcard

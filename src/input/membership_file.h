@@ -26,19 +26,19 @@ int FileTypeOf(std::size_t firstLineLength);
 // the line's end.
 void NormaliseRecord(std::string_view line, int fileType, std::string& record);
 
-// One member from a type 3 record; `today` gives the age.
-PERSON DecodePerson(std::string_view record, const Date& today);
+// One member from a type 3 record, its text kept in `store`; `today` gives the age.
+PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store);
 
 // Adds the member of a type 3 record (of any length: columns past its end are blank) to the household with
 // its household and unit number, creating the household at the end of the list when there is none yet.
-void AddMember(STAKE& stake, std::string_view record, const Date& today);
+void AddMember(StakeBuilder& stake, std::string_view record, const Date& today);
 
 // Puts `person` into the household's heads (position 1 or 2) or others; a position-1 member also gives the
 // household its surname, address, city, postal code and phone.
-void AttachMember(FAMILY& family, PERSON&& person, std::string_view record);
+void AttachMember(StakeBuilder& stake, std::size_t family, const PERSON& person, std::string_view record);
 
-// The whole data set: the unit names, then every member of the membership file at `path`, with progress and
+// Fills `stake` with the unit names, then every member of the membership file at `path`, with progress and
 // counts on `console`. Throws FileError when the membership file cannot be opened or read.
-STAKE LoadStake(Files& files, const std::string& path, Console& console, const Date& today);
+void LoadStake(StakeBuilder& stake, Files& files, const std::string& path, Console& console, const Date& today);
 
 }  // namespace rollcard

@@ -19,17 +19,21 @@ TEACHERS DecodeTeachers(std::string_view line) {
   return teachers;
 }
 
-void ReadTeachers(STAKE& stake, Files& files, Console& console) {
+void ReadTeachers(StakeBuilder& stake, Files& files, Console& console) {
   if (stake.fileType == 2) return;
   const OptionalFile file{kTeachersPath, kTeachersLineMax, "No teachers file found.\n", "teachers"};
   ReadOptionalFile(file, files, console, [&](std::string_view line) {
     TEACHERS teachers = DecodeTeachers(line);
     // Only the first household with the number is searched, even when another unit has the same number.
-    FAMILY* family = stake.FindFamily(teachers.familyId, -1);
-    if (PERSON* taught = family ? family->FindByPosition(teachers.position) : nullptr) {
-      taught->teachers.push_back(std::move(teachers));
+    std::optional<std::size_t> family = stake.FindFamily(teachers.familyId, -1);
+    std::optional<std::size_t> taught = family ? stake.FindByPosition(*family, teachers.position) : std::nullopt;
+    if (taught) {
+      teachers.teacher1 = stake.Keep(teachers.teacher1);
+      teachers.teacher2 = stake.Keep(teachers.teacher2);
+      stake.AttachTeachers(*taught, teachers);
     } else {
-      console.Write("  Orphaned teachers " + teachers.teacher1 + "-" + teachers.teacher2 + "\n");
+      console.Write("  Orphaned teachers " + std::string(teachers.teacher1) + "-" + std::string(teachers.teacher2) +
+                    "\n");
     }
   });
 }

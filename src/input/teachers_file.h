@@ -15,12 +15,12 @@ inline constexpr const char* kTeachersPath = "HTVTOUT.DAT";
 // Longest line piece read, LF included; the rest of a longer line is decoded as a line of its own.
 inline constexpr std::size_t kTeachersLineMax = 579;
 
-// The assignment of one line (without its LF).
+// The assignment of one line (without its LF); its texts are views into the line.
 TEACHERS DecodeTeachers(std::string_view line);
 
 // Attaches each assignment of HTVTOUT.DAT, in file order, to the member at its position in the first household
 // of the list with its household number, whatever the unit, and reports the rest as orphans. Passes over the
 // file for a membership file of type 2. Every failure is told on `console`; the run goes on.
-void ReadTeachers(STAKE& stake, Files& files, Console& console);
+void ReadTeachers(StakeBuilder& stake, Files& files, Console& console);
 
 }  // namespace rollcard

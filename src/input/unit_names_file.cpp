@@ -14,10 +14,10 @@ std::optional<UNIT> DecodeUnit(std::string_view line) {
   line = TrimRight(line.substr(0, line.find('\0')));
   std::size_t tab = line.find('\t');
   if (line.empty() || tab == std::string_view::npos) return std::nullopt;
-  return UNIT{ParseInt(line.substr(0, tab)), std::string(line.substr(tab + 1))};
+  return UNIT{ParseInt(line.substr(0, tab)), line.substr(tab + 1)};
 }
 
-void ReadUnitNames(STAKE& stake, Files& files, Console& console) {
+void ReadUnitNames(StakeBuilder& stake, Files& files, Console& console) {
   std::optional<TextReader> reader;
   if (TextReader::Open(files, kUnitNamesPath, reader) != 0) return;
   std::int64_t count = 0;
@@ -25,7 +25,7 @@ void ReadUnitNames(STAKE& stake, Files& files, Console& console) {
   try {
     while (reader->ReadLine(line, kUnitNamesLineMax)) {
       if (std::optional<UNIT> unit = DecodeUnit(line)) {
-        stake.AddUnit(std::move(*unit));
+        stake.AddUnit(unit->number, unit->name);
         ++count;
       }
     }

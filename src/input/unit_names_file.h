@@ -15,12 +15,13 @@ inline constexpr const char* kUnitNamesPath = "UNITNAME.TXT";
 // Longest line piece read, LF included; the rest of a longer line is read as a line of its own.
 inline constexpr std::size_t kUnitNamesLineMax = 1023;
 
-// The unit of one line, or none when the line holds no TAB or is empty once trimmed.
+// The unit of one line (its name a view into the line), or none when the line holds no TAB or is empty once
+// trimmed.
 std::optional<UNIT> DecodeUnit(std::string_view line);
 
 // Adds a unit per entry line of UNITNAME.TXT to `stake` and prints "  %d units read". A file that cannot be
 // opened, for whatever reason, is passed over without a word. A read error prints "Error reading file %s (%d)."
 // in place of the count; the units read until then stay.
-void ReadUnitNames(STAKE& stake, Files& files, Console& console);
+void ReadUnitNames(StakeBuilder& stake, Files& files, Console& console);
 
 }  // namespace rollcard

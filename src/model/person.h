@@ -1,19 +1,19 @@
-// One member of a household and the records attached to it from the optional files. Text fields hold the
-// bytes of the input as they were decoded; nothing is converted.
+// One member of a household and the records attached to it from the optional files. Text fields are views into
+// the STAKE's text store and hold the bytes of the input as they were decoded; nothing is converted. A
+// one-character field is the character itself, '\0' when the column is blank.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace rollcard {
 
 // One calling of a member.
 struct CALLING {
   std::int32_t memberId = 0;
-  std::string orgCode;            // up to 5 characters
-  std::string title;              // up to 30 characters
-  std::string callingDate;        // YYMM, up to 4 characters
+  std::string_view orgCode;       // up to 5 characters
+  std::string_view title;         // up to 30 characters
+  std::string_view callingDate;   // YYMM, up to 4 characters
   std::int32_t callingMonth = 0;  // the number from the date's third character on, 0 when there is none
 };
 
@@ -22,28 +22,35 @@ struct TEACHERS {
   int kind = 0;  // the record's first byte as a signed char: 'H', 'V' or anything else
   std::int32_t familyId = 0;
   std::int32_t position = 0;
-  std::string teacher1;  // up to 41 characters
-  std::string teacher2;  // up to 41 characters
+  std::string_view teacher1;  // up to 41 characters
+  std::string_view teacher2;  // up to 41 characters
 };
 
 struct PERSON {
   std::int32_t position = 0;  // 1 and 2 are the household's heads
   std::int32_t memberId = 0;
-  std::string givenName;  // up to 40 characters
-  std::string surname;    // up to 40 characters
-  std::string sex;        // the one-character fields below are empty when blank
-  std::string birthDate;  // YYYYMMDD as in the file
-  std::string statusFlag;
-  std::string sealedToSpouse;
-  std::string married;
-  std::string spouseIsMember;
-  std::string sealedToPriorSpouse;
+  std::string_view givenName;  // up to 40 characters
+  std::string_view surname;    // up to 40 characters
+  std::string_view birthDate;  // YYYYMMDD as in the file
+  char sex = '\0';
+  char statusFlag = '\0';
+  char sealedToSpouse = '\0';
+  char married = '\0';
+  char spouseIsMember = '\0';
+  char sealedToPriorSpouse = '\0';
   std::int32_t birthYear = 0;
   std::int32_t birthMonth = 0;
   std::int32_t birthDay = 0;  // 0: the reports print no birth data
   std::int32_t age = 0;
-  std::vector<CALLING> callings;   // in the order of the callings file
-  std::vector<TEACHERS> teachers;  // in the order of the teachers file
+  // The member's callings and teaching assignments, in file order: ranges of the STAKE's flat lists
+  // (STAKE::Callings and STAKE::Teachers give them).
+  std::uint32_t callingsBegin = 0;
+  std::uint32_t callingsEnd = 0;
+  std::uint32_t teachersBegin = 0;
+  std::uint32_t teachersEnd = 0;
 };
+
+// A one-character field as text: empty for '\0'.
+inline std::string_view CharText(const char& c) { return c == '\0' ? std::string_view() : std::string_view(&c, 1); }
 
 }  // namespace rollcard

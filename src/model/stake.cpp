@@ -1,6 +1,7 @@
 #include "model/stake.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "model/surname.h"
 
@@ -13,66 +14,207 @@ std::uint64_t FamilyKey(std::int32_t familyId, std::int32_t unitNumber) {
          static_cast<std::uint32_t>(unitNumber);
 }
 
+bool IsHead(const PERSON& person) { return person.position == 1 || person.position == 2; }
+
+// Moves each item to its destination, `destination` being a permutation: O(n), one item moved at a time, no
+// second copy of the items.
+template <class T>
+void MoveToDestinations(std::vector<T>& items, std::vector<std::uint32_t>& destination) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    while (destination[i] != i) {
+      const std::size_t j = destination[i];
+      std::swap(items[i], items[j]);
+      std::swap(destination[i], destination[j]);
+    }
+  }
+}
+
+// Puts the records in holder order, each holder's in the order they came (a stable counting sort, done in place),
+// and sets `starts` to each holder's first record: holder h has [starts[h], starts[h + 1]).
+template <class T>
+void GroupByHolder(std::vector<T>& records, std::vector<std::uint32_t>& holders, std::size_t holderCount,
+                   const std::vector<std::uint32_t>& finalIndex, std::vector<std::uint32_t>& starts) {
+  starts.assign(holderCount + 1, 0);
+  for (std::uint32_t& holder : holders) {
+    holder = finalIndex[holder];
+    ++starts[holder + 1];
+  }
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  // Each record's place, reusing the holders' storage.
+  for (std::uint32_t& holder : holders) holder = next[holder]++;
+  MoveToDestinations(records, holders);
+  holders = {};
+}
+
 }  // namespace
 
-void STAKE::AddUnit(UNIT unit) {
-  units_.push_front(std::move(unit));
-  // The newest unit stands first in the list, so it is the first match for its number.
-  unitNames_[static_cast<std::uint32_t>(units_.front().number)] = &units_.front().name;
+std::span<const PERSON> STAKE::Heads(const FAMILY& family) const {
+  return {members_.data() + family.membersBegin, family.headsEnd - family.membersBegin};
 }
 
-std::optional<std::string_view> STAKE::FindUnitName(std::int32_t number) const {
-  auto it = unitNames_.find(static_cast<std::uint32_t>(number));
-  if (it == unitNames_.end()) return std::nullopt;
-  return std::string_view(*it->second);
+std::span<const PERSON> STAKE::Others(const FAMILY& family) const {
+  return {members_.data() + family.headsEnd, family.membersEnd - family.headsEnd};
 }
 
-FAMILY& STAKE::AddFamily(FAMILY family) {
-  families_.push_back(std::move(family));
-  IndexFamily(families_.size() - 1);
-  return families_.back();
+std::span<const CALLING> STAKE::Callings(const PERSON& person) const {
+  return {callings_.data() + person.callingsBegin, person.callingsEnd - person.callingsBegin};
 }
 
-void STAKE::IndexFamily(std::size_t index) {
-  const FAMILY& family = families_[index];
-  byFamilyAndUnit_.emplace(FamilyKey(family.familyId, family.unitNumber), index);
-  byFamily_.InsertFirst(family.familyId, index);
-}
-
-FAMILY* STAKE::FindFamily(std::int32_t familyId, std::int32_t unitNumber) {
-  if (unitNumber == -1) {
-    std::optional<std::size_t> index = byFamily_.Find(familyId);
-    return index ? &families_[*index] : nullptr;
-  }
-  auto it = byFamilyAndUnit_.find(FamilyKey(familyId, unitNumber));
-  return it == byFamilyAndUnit_.end() ? nullptr : &families_[it->second];
-}
-
-void STAKE::OrderMembers() {
-  for (FAMILY& family : families_) family.OrderByPosition();
+std::span<const TEACHERS> STAKE::Teachers(const PERSON& person) const {
+  return {teachers_.data() + person.teachersBegin, person.teachersEnd - person.teachersBegin};
 }
 
 void STAKE::SortFamilies() {
-  // Sort small keys rather than households, then move each household once. A key holds the first eight
-  // folded bytes of the surname, so that most comparisons never touch the households.
-  struct Key {
-    std::uint64_t prefix;
-    std::size_t index;
-  };
-  std::vector<Key> keys(families_.size());
-  for (std::size_t i = 0; i < families_.size(); ++i) keys[i] = {SurnamePrefix(families_[i].surname), i};
-  std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return CompareSurnames(families_[a.index].surname, families_[b.index].surname) < 0;
+  // The first eight folded bytes of each surname as a key, so that most comparisons never touch the text;
+  // equal keys leave it to the whole surname.
+  std::vector<std::uint64_t> prefix(families_.size());
+  for (std::size_t i = 0; i < families_.size(); ++i) prefix[i] = SurnamePrefix(families_[i].surname);
+  std::stable_sort(familyOrder_.begin(), familyOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+    return CompareSurnames(families_[a].surname, families_[b].surname) < 0;
   });
-  std::vector<FAMILY> sorted;
-  sorted.reserve(families_.size());
-  for (const Key& key : keys) sorted.push_back(std::move(families_[key.index]));
-  families_ = std::move(sorted);
+}
 
-  byFamilyAndUnit_.clear();
-  byFamily_.Clear();
-  for (std::size_t i = 0; i < families_.size(); ++i) IndexFamily(i);
+void StakeBuilder::AddUnit(std::int32_t number, std::string_view name) {
+  unitNames_.insert_or_assign(static_cast<std::uint32_t>(number), Keep(name));
+}
+
+std::optional<std::string_view> StakeBuilder::FindUnitName(std::int32_t number) const {
+  auto it = unitNames_.find(static_cast<std::uint32_t>(number));
+  if (it == unitNames_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::size_t StakeBuilder::AddFamily(const FAMILY& family) {
+  const std::size_t index = stake_.families_.size();
+  stake_.families_.push_back(family);
+  placed_.emplace_back();
+  byFamilyAndUnit_.emplace(FamilyKey(family.familyId, family.unitNumber), index);
+  byFamily_.InsertFirst(family.familyId, index);
+  lastFamily_ = index;
+  return index;
+}
+
+std::optional<std::size_t> StakeBuilder::FindFamily(std::int32_t familyId, std::int32_t unitNumber) {
+  if (unitNumber == -1) return byFamily_.Find(familyId);
+  // A pair names one household at most, so the last one found is the answer when it matches.
+  if (lastFamily_) {
+    const FAMILY& last = stake_.families_[*lastFamily_];
+    if (last.familyId == familyId && last.unitNumber == unitNumber) return lastFamily_;
+  }
+  auto it = byFamilyAndUnit_.find(FamilyKey(familyId, unitNumber));
+  if (it == byFamilyAndUnit_.end()) return std::nullopt;
+  lastFamily_ = it->second;
+  return it->second;
+}
+
+void StakeBuilder::AddMember(std::size_t family, const PERSON& person) {
+  // Appended in arrival order; the position order is made once, when a lookup or Finish first needs it.
+  familyOf_.push_back(static_cast<std::uint32_t>(family));
+  stake_.members_.push_back(person);
+  ordered_ = false;
+  memberIndexed_ = false;
+}
+
+void StakeBuilder::OrderMembers() {
+  if (ordered_) return;
+  const std::vector<PERSON>& members = stake_.members_;
+  // Grouped by household, in arrival order within each: a counting sort.
+  std::vector<std::uint32_t> start(placed_.size() + 1, 0);
+  for (std::uint32_t family : familyOf_) ++start[family + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  order_.resize(members.size());
+  {
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (std::uint32_t i = 0; i < familyOf_.size(); ++i) order_[next[familyOf_[i]]++] = i;
+  }
+  // Within each household, heads before others, each in ascending position; stable, so that members of
+  // equal position keep their order of arrival.
+  auto before = [&](std::uint32_t a, std::uint32_t b) {
+    bool headA = IsHead(members[a]), headB = IsHead(members[b]);
+    if (headA != headB) return headA;
+    return members[a].position < members[b].position;
+  };
+  for (std::size_t f = 0; f < placed_.size(); ++f) {
+    auto first = order_.begin() + start[f], last = order_.begin() + start[f + 1];
+    if (!std::is_sorted(first, last, before)) std::stable_sort(first, last, before);
+    auto heads = std::partition_point(first, last, [&](std::uint32_t i) { return IsHead(members[i]); });
+    placed_[f] = {start[f], static_cast<std::uint32_t>(heads - order_.begin()), start[f + 1]};
+  }
+  ordered_ = true;
+}
+
+std::optional<std::size_t> StakeBuilder::FindByMemberId(std::int32_t memberId) {
+  if (!memberIndexed_) {
+    OrderMembers();
+    // Households in order of creation, members in their final order: the first one met for a number is
+    // the one the walk would find.
+    byMemberId_.Clear();
+    for (std::uint32_t arrival : order_) byMemberId_.InsertFirst(stake_.members_[arrival].memberId, arrival);
+    memberIndexed_ = true;
+  }
+  return byMemberId_.Find(memberId);
+}
+
+std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t family, std::int32_t position) {
+  OrderMembers();
+  const Placement& placed = placed_[family];
+  const bool head = position == 1 || position == 2;
+  auto first = order_.begin() + (head ? placed.begin : placed.headsEnd);
+  auto last = order_.begin() + (head ? placed.headsEnd : placed.end);
+  // Ascending by position: the first match is the lower bound.
+  auto it = std::lower_bound(first, last, position,
+                             [&](std::uint32_t i, std::int32_t value) { return stake_.members_[i].position < value; });
+  if (it == last || stake_.members_[*it].position != position) return std::nullopt;
+  return *it;
+}
+
+void StakeBuilder::AttachCalling(std::size_t member, const CALLING& calling) {
+  callings_.push_back(calling);
+  callingHolders_.push_back(static_cast<std::uint32_t>(member));
+}
+
+void StakeBuilder::AttachTeachers(std::size_t member, const TEACHERS& teachers) {
+  teachers_.push_back(teachers);
+  teacherHolders_.push_back(static_cast<std::uint32_t>(member));
+}
+
+STAKE StakeBuilder::Finish() {
+  OrderMembers();
+  std::vector<PERSON>& members = stake_.members_;
+  // Each member's final place, then every member moved there once.
+  std::vector<std::uint32_t> finalIndex(members.size());
+  for (std::uint32_t k = 0; k < order_.size(); ++k) finalIndex[order_[k]] = k;
+  {
+    std::vector<std::uint32_t> destination = finalIndex;
+    MoveToDestinations(members, destination);
+  }
+  for (std::size_t f = 0; f < placed_.size(); ++f) {
+    FAMILY& family = stake_.families_[f];
+    family.membersBegin = placed_[f].begin;
+    family.headsEnd = placed_[f].headsEnd;
+    family.membersEnd = placed_[f].end;
+  }
+  std::vector<std::uint32_t> starts;
+  GroupByHolder(callings_, callingHolders_, members.size(), finalIndex, starts);
+  stake_.callings_ = std::move(callings_);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    members[i].callingsBegin = starts[i];
+    members[i].callingsEnd = starts[i + 1];
+  }
+  GroupByHolder(teachers_, teacherHolders_, members.size(), finalIndex, starts);
+  stake_.teachers_ = std::move(teachers_);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    members[i].teachersBegin = starts[i];
+    members[i].teachersEnd = starts[i + 1];
+  }
+  stake_.familyOrder_.resize(stake_.families_.size());
+  std::iota(stake_.familyOrder_.begin(), stake_.familyOrder_.end(), 0u);
+  stake_.fileType = fileType;
+  STAKE finished = std::move(stake_);
+  *this = StakeBuilder();
+  return finished;
 }
 
 }  // namespace rollcard

@@ -1,76 +1,135 @@
-// The whole data set of one run: the unit names and the households with their members. The lookups answer
-// from hash indexes with exactly the first match that a walk of the lists from their heads would give.
+// The whole data set of one run: the unit names, the households and their members, and the callings and
+// teaching assignments attached to them. A StakeBuilder takes the records as the files give them and answers
+// the lookups the readers need; Finish() puts every household's members in order and hands over a STAKE that
+// is finished and read-only, its lists in their final order. Only SortFamilies changes it afterwards, and only
+// the order in which its households are listed.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/family.h"
 #include "model/number_index.h"
+#include "model/person.h"
+#include "model/text_store.h"
 
 namespace rollcard {
 
+// One entry of the unit names file.
 struct UNIT {
   std::int32_t number = 0;
-  std::string name;
+  std::string_view name;
 };
 
 class STAKE {
  public:
-  STAKE() = default;
-  // Move only: the unit index points into the unit list, which a copy would not carry along.
-  STAKE(STAKE&&) = default;
-  STAKE& operator=(STAKE&&) = default;
-  STAKE(const STAKE&) = delete;
-  STAKE& operator=(const STAKE&) = delete;
+  int fileType = 0;  // layout of the membership file, 1 to 3; 0 when it had no line
 
-  std::int64_t familyCount = 0;  // households created while reading the membership file
-  std::int64_t memberCount = 0;  // membership records read
-  int fileType = 0;              // layout of the membership file, 1 to 3; 0 until its first line
+  std::size_t familyCount() const { return families_.size(); }  // households created from the membership file
+  std::size_t memberCount() const { return members_.size(); }   // membership records read
 
-  // Newest first: a unit added later stands before the ones added earlier.
-  const std::deque<UNIT>& units() const { return units_; }
-  // In order of creation until SortFamilies, in surname order after it. Households can be changed in place
-  // but not added or removed through these views.
+  // Every household, in order of creation.
   std::span<const FAMILY> families() const { return families_; }
-  std::span<FAMILY> families() { return families_; }
+  // The households as the list runs: indexes into families(), in order of creation until SortFamilies, in
+  // surname order after it.
+  std::span<const std::uint32_t> familyOrder() const { return familyOrder_; }
 
-  // Puts a unit at the front of the unit list.
-  void AddUnit(UNIT unit);
+  std::span<const PERSON> Heads(const FAMILY& family) const;
+  std::span<const PERSON> Others(const FAMILY& family) const;
+  std::span<const CALLING> Callings(const PERSON& person) const;
+  std::span<const TEACHERS> Teachers(const PERSON& person) const;
 
-  // The name of the first unit of the list with this number, so the one added last; none when no unit has it.
-  // The view lives as long as the STAKE.
-  std::optional<std::string_view> FindUnitName(std::int32_t number) const;
-
-  // Appends a household, whose pair of familyId and unitNumber no household may have yet.
-  FAMILY& AddFamily(FAMILY family);
-
-  // The first household of the list with this household number and unit number; unit number -1 matches any
-  // unit. Null when there is none.
-  FAMILY* FindFamily(std::int32_t familyId, std::int32_t unitNumber);
-
-  // Puts the members of every household in position order; see FAMILY::OrderByPosition.
-  void OrderMembers();
-
-  // Stable sort of the households by CompareSurnames of their surnames.
+  // Orders the households by CompareSurnames of their surnames, stably: households with equal surnames keep
+  // their order of creation. The households themselves do not move.
   void SortFamilies();
 
  private:
-  void IndexFamily(std::size_t index);
+  friend class StakeBuilder;
 
-  std::deque<UNIT> units_;  // a deque keeps the names in place while units are added at the front
-  std::unordered_map<std::uint64_t, const std::string*, MixedHash> unitNames_;
+  TextStore text_;
   std::vector<FAMILY> families_;
-  // Both indexes keep the first household of the list for their key; unit numbers come from 12 columns, too
-  // wide for a table, so that pair goes through the mixed hash.
+  std::vector<std::uint32_t> familyOrder_;
+  std::vector<PERSON> members_;    // household by household, each household's heads then its others
+  std::vector<CALLING> callings_;  // member by member, each member's in file order
+  std::vector<TEACHERS> teachers_;
+};
+
+class StakeBuilder {
+ public:
+  int fileType = 0;
+
+  // A copy of `text` that lives as long as the STAKE.
+  std::string_view Keep(std::string_view text) { return stake_.text_.Keep(text); }
+  TextStore& store() { return stake_.text_; }
+
+  // A unit from the unit names file; of two with one number, the one added later gives the name.
+  void AddUnit(std::int32_t number, std::string_view name);
+  // The name of the unit added last with this number; none when no unit has it.
+  std::optional<std::string_view> FindUnitName(std::int32_t number) const;
+
+  // Appends a household, whose pair of familyId and unitNumber no household may have yet, and returns its
+  // index. Its member range is the builder's to set.
+  std::size_t AddFamily(const FAMILY& family);
+  FAMILY& Family(std::size_t index) { return stake_.families_[index]; }
+  // The first household created with this household number and unit number; unit number -1 matches any unit.
+  std::optional<std::size_t> FindFamily(std::int32_t familyId, std::int32_t unitNumber);
+
+  // Adds a member to the household: to its heads for position 1 or 2, else to its others, behind every member
+  // of lower or equal position.
+  void AddMember(std::size_t family, const PERSON& person);
+
+  std::size_t familyCount() const { return stake_.families_.size(); }
+  std::size_t memberCount() const { return stake_.members_.size(); }
+
+  // The member that asking each household in order of creation would find first: in the first household that
+  // holds the number, its first head with it, else its first other member. Returns a member for the Attach
+  // calls below, or none.
+  std::optional<std::size_t> FindByMemberId(std::int32_t memberId);
+  // The household's first member with this position, heads searched before others.
+  std::optional<std::size_t> FindByPosition(std::size_t family, std::int32_t position);
+
+  // Appends to the member's callings or teaching assignments.
+  void AttachCalling(std::size_t member, const CALLING& calling);
+  void AttachTeachers(std::size_t member, const TEACHERS& teachers);
+
+  // The finished STAKE: every household's members in position order, each member's callings and teaching
+  // assignments beside it. The builder is left empty.
+  STAKE Finish();
+
+ private:
+  // Puts each household's members in their final order in `order_` and its ranges in `placed_`.
+  void OrderMembers();
+
+  // A household's members in final order, as arrival indexes: order_[begin, end), heads before headsEnd.
+  struct Placement {
+    std::uint32_t begin = 0;
+    std::uint32_t headsEnd = 0;
+    std::uint32_t end = 0;
+  };
+
+  STAKE stake_;
+  std::vector<std::uint32_t> familyOf_;  // per member, in arrival order
+  std::vector<std::uint32_t> order_;
+  std::vector<Placement> placed_;
+  bool ordered_ = true;
+  NumberIndex byMemberId_;
+  bool memberIndexed_ = false;
+  std::unordered_map<std::uint64_t, std::string_view, MixedHash> unitNames_;
+  // Both keep the first household created for their key. Unit numbers come from 12 columns, too wide for a
+  // table, so that pair goes through the mixed hash.
   std::unordered_map<std::uint64_t, std::size_t, MixedHash> byFamilyAndUnit_;
   NumberIndex byFamily_;
+  // The last household found or added: the members of a household mostly stand together in the file.
+  std::optional<std::size_t> lastFamily_;
+  // In file order, with each record's holder (its arrival index) beside it.
+  std::vector<CALLING> callings_;
+  std::vector<std::uint32_t> callingHolders_;
+  std::vector<TEACHERS> teachers_;
+  std::vector<std::uint32_t> teacherHolders_;
 };
 
 }  // namespace rollcard

@@ -1,4 +1,4 @@
-// Writes a report file as text, whole or not at all: every "\n" becomes CR LF, the bytes go into a new file
+// Writes a report file as text, whole or not at all: every line ends in kLineEnd, the bytes go into a new file
 // beside the report, and only when all of them are written, flushed and on the device does that file take the
 // report's name. On any failure the new file is removed and the earlier report stays as it was. The first error
 // is kept and Close reports it, so that a writer can finish its pass and fail once, at the end.
@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -18,6 +17,9 @@ namespace rollcard {
 // Leftovers of runs killed while writing a report are removed by the next run once they are this old, so that
 // a run going on at the same time keeps its own.
 inline constexpr std::chrono::seconds kStaleTemporaryAge{3600};
+
+// Text mode's line end, which ends every line of every report file.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 class TextWriter {
  public:
@@ -29,22 +31,28 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  void Write(std::string_view text);
+  // Where the file's bytes go: writers append to it, each line ending in kLineEnd, and call SendIfFull.
+  std::string& buffer() { return buffer_; }
+
+  // Sends the buffer on to the file once it holds a write's worth of bytes.
+  void SendIfFull() {
+    if (buffer_.size() >= writeSize_) Send();
+  }
 
   // Flushes, syncs and closes the new file and puts it in the report's place. Throws FileError (Write) with the
   // first error of the file's life, after removing the new file.
   void Close();
 
  private:
-  void Flush();
+  void Send();
   void Discard();
 
   Files& files_;
   std::string path_;
   std::string temporary_;
-  std::vector<char> buffer_;
+  const std::size_t writeSize_;
+  std::string buffer_;
   std::unique_ptr<OutputFile> file_;
-  std::size_t used_ = 0;
   int error_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "report/contact_list.h"
 
 #include "model/surname.h"
+#include "platform/text_writer.h"
 #include "report/month.h"
 #include "report/report_file.h"
 
@@ -10,14 +11,11 @@ namespace {
 
 // Text inside a quoted value: a double quote is doubled so that importers read the record whole.
 void AppendText(std::string& out, std::string_view text) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '"') continue;
-    out.append(text, start, i + 1 - start);
-    out.push_back('"');
-    start = i + 1;
+  // Most values hold no quote at all: find them, rather than look at every byte.
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.substr(0, quote + 1)).push_back('"');
   }
-  out.append(text, start);
+  out.append(text);
 }
 
 // ", \"value\"": the separator and one quoted column.
@@ -39,9 +37,10 @@ void WriteContactList(const STAKE& stake, Files& files, const std::string& path,
                       Console& console) {
   std::string header;
   WriteContactHeader(includeSensitive, header);
-  WriteReport(
-      stake, files, path, {"Writing comma separated values (Pilot) report to: ", header, includeSensitive}, console,
-      [includeSensitive](const FAMILY& family, std::string& out) { WriteContactRow(family, includeSensitive, out); });
+  WriteReport(stake, files, path, {"Writing comma separated values (Pilot) report to: ", header, includeSensitive},
+              console, [includeSensitive](const STAKE& stake, const FAMILY& family, std::string& out) {
+                WriteContactRow(stake, family, includeSensitive, out);
+              });
 }
 
 void WriteContactHeader(bool includeSensitive, std::string& out) {
@@ -49,14 +48,15 @@ void WriteContactHeader(bool includeSensitive, std::string& out) {
   if (includeSensitive) {
     out.append("\"Married\", \"Spouse is member\", \"Sealed to spouse\", \"Sealed to prior spouse\", ");
   }
-  out.append("\"Note\", \"Private\"\n");
+  out.append("\"Note\", \"Private\"").append(kLineEnd);
 }
 
-void WriteContactRow(const FAMILY& family, bool includeSensitive, std::string& out) {
-  if (family.heads.empty()) return;
-  const PERSON& first = family.heads[0];
+void WriteContactRow(const STAKE& stake, const FAMILY& family, bool includeSensitive, std::string& out) {
+  std::span<const PERSON> heads = stake.Heads(family);
+  if (heads.empty()) return;
+  const PERSON& first = heads[0];
   // Heads after the second are written nowhere.
-  const PERSON* second = family.heads.size() > 1 ? &family.heads[1] : nullptr;
+  const PERSON* second = heads.size() > 1 ? &heads[1] : nullptr;
 
   out.push_back('"');
   AppendText(out, family.surname);
@@ -67,26 +67,28 @@ void WriteContactRow(const FAMILY& family, bool includeSensitive, std::string& o
     AppendText(out, second->givenName);
   }
   out.push_back('"');
-  for (const std::string* value : {&family.unitName, &family.address, &family.city, &family.zip, &family.phone}) {
-    AppendColumn(out, *value);
+  for (std::string_view value : {family.unitName, family.address, family.city, family.zip, family.phone}) {
+    AppendColumn(out, value);
   }
   if (includeSensitive) {
     // The position-1 member whenever there is one, as heads ascend by position.
     const PERSON& flags = (first.position != 1 && second) ? *second : first;
-    for (const std::string* value :
+    for (const char* flag :
          {&flags.married, &flags.spouseIsMember, &flags.sealedToSpouse, &flags.sealedToPriorSpouse}) {
-      AppendColumn(out, *value);
+      AppendColumn(out, CharText(*flag));
     }
   }
   out.append(",\"");
-  WriteContactEntry(first, true, family.surname, includeSensitive, out);
-  if (second) WriteContactEntry(*second, true, family.surname, includeSensitive, out);
-  for (const PERSON& other : family.others) WriteContactEntry(other, false, family.surname, includeSensitive, out);
-  out.append("\", \"1\"\n");
+  WriteContactEntry(stake, first, true, family.surname, includeSensitive, out);
+  if (second) WriteContactEntry(stake, *second, true, family.surname, includeSensitive, out);
+  for (const PERSON& other : stake.Others(family)) {
+    WriteContactEntry(stake, other, false, family.surname, includeSensitive, out);
+  }
+  out.append("\", \"1\"").append(kLineEnd);
 }
 
-void WriteContactEntry(const PERSON& person, bool head, std::string_view familySurname, bool includeSensitive,
-                       std::string& out) {
+void WriteContactEntry(const STAKE& stake, const PERSON& person, bool head, std::string_view familySurname,
+                       bool includeSensitive, std::string& out) {
   AppendText(out, person.givenName);
   if (CompareSurnames(person.surname, familySurname) != 0) {
     out.append(" (");
@@ -94,7 +96,7 @@ void WriteContactEntry(const PERSON& person, bool head, std::string_view familyS
     out.push_back(')');
   }
   out.append(", ");
-  AppendText(out, person.sex);
+  AppendText(out, CharText(person.sex));
 
   if (person.birthDay != 0) {
     // Adults and heads show only their birthday unless sensitive information is wanted.
@@ -112,17 +114,17 @@ void WriteContactEntry(const PERSON& person, bool head, std::string_view familyS
   }
   if (includeSensitive) {
     out.append(", ");
-    AppendText(out, person.statusFlag);
+    AppendText(out, CharText(person.statusFlag));
   }
 
-  for (const CALLING& calling : person.callings) WriteCallingLine(calling, out);
-  for (const TEACHERS& teachers : person.teachers) WriteTeachingLines(teachers, out);
-  out.push_back('\n');
+  for (const CALLING& calling : stake.Callings(person)) WriteCallingLine(calling, out);
+  for (const TEACHERS& teachers : stake.Teachers(person)) WriteTeachingLines(teachers, out);
+  out.append(kLineEnd);
 }
 
 void WriteCallingLine(const CALLING& calling, std::string& out) {
   std::string_view date = calling.callingDate;
-  out.append("\n  ");
+  out.append(kLineEnd).append("  ");
   AppendText(out, calling.orgCode);
   out.push_back('-');
   AppendText(out, calling.title);
@@ -132,13 +134,13 @@ void WriteCallingLine(const CALLING& calling, std::string& out) {
 }
 
 void WriteTeachingLines(const TEACHERS& teachers, std::string& out) {
-  for (const std::string* name : {&teachers.teacher1, &teachers.teacher2}) {
-    if (name->empty()) continue;
+  for (std::string_view name : {teachers.teacher1, teachers.teacher2}) {
+    if (name.empty()) continue;
     const char kind = static_cast<char>(teachers.kind);  // H, V or whatever the file held
-    out.append("\n  ");
+    out.append(kLineEnd).append("  ");
     AppendText(out, std::string_view(&kind, 1));
     out.append("T:");
-    AppendText(out, *name);
+    AppendText(out, name);
   }
 }
 

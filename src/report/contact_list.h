@@ -16,20 +16,20 @@ namespace rollcard {
 void WriteContactList(const STAKE& stake, Files& files, const std::string& path, bool includeSensitive,
                       Console& console);
 
-// Appends the header line.
+// Appends the header line. Every line end is kLineEnd.
 void WriteContactHeader(bool includeSensitive, std::string& out);
 
 // Appends the household's record, or nothing when it has no head.
-void WriteContactRow(const FAMILY& family, bool includeSensitive, std::string& out);
+void WriteContactRow(const STAKE& stake, const FAMILY& family, bool includeSensitive, std::string& out);
 
 // Appends a member's entry of the Note: name, sex, birth data, callings, teachers and a line end.
-void WriteContactEntry(const PERSON& person, bool head, std::string_view familySurname, bool includeSensitive,
-                       std::string& out);
+void WriteContactEntry(const STAKE& stake, const PERSON& person, bool head, std::string_view familySurname,
+                       bool includeSensitive, std::string& out);
 
-// Appends "\n  ORG-Title, MonYY".
+// Appends a line end and "  ORG-Title, MonYY".
 void WriteCallingLine(const CALLING& calling, std::string& out);
 
-// Appends "\n  HT:name" (or VT:, or the kind's own letter) for each teacher's name that is not empty.
+// Appends a line end and "  HT:name" (or VT:, or the kind's own letter) for each teacher's name that is not empty.
 void WriteTeachingLines(const TEACHERS& teachers, std::string& out);
 
 }  // namespace rollcard

@@ -1,6 +1,7 @@
 #include "report/family_report.h"
 
 #include "model/surname.h"
+#include "platform/text_writer.h"
 #include "report/month.h"
 #include "report/report_file.h"
 
@@ -10,23 +11,22 @@ void WriteFamilyReport(const STAKE& stake, Files& files, const std::string& path
   WriteReport(stake, files, path, {"Writing family report to: ", ""}, console, WriteFamilyBlock);
 }
 
-void WriteFamilyBlock(const FAMILY& family, std::string& out) {
-  if (family.heads.empty()) return;
+void WriteFamilyBlock(const STAKE& stake, const FAMILY& family, std::string& out) {
+  std::span<const PERSON> heads = stake.Heads(family);
+  if (heads.empty()) return;
   out.append(family.surname).append("<Center>").append(family.address).append("<Right>").append(family.phone);
-  out.push_back('\n');
+  out.append(kLineEnd);
   // Heads after the second are written nowhere.
-  for (std::size_t i = 0; i < family.heads.size() && i < 2; ++i) {
-    WriteFamilyLine(family.heads[i], true, family.surname, out);
-  }
-  for (const PERSON& other : family.others) WriteFamilyLine(other, false, family.surname, out);
-  out.push_back('\n');
+  for (std::size_t i = 0; i < heads.size() && i < 2; ++i) WriteFamilyLine(heads[i], true, family.surname, out);
+  for (const PERSON& other : stake.Others(family)) WriteFamilyLine(other, false, family.surname, out);
+  out.append(kLineEnd);
 }
 
 void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySurname, std::string& out) {
   out.append(head ? "\t" : "\t\t");
   out.append(person.givenName);
   if (CompareSurnames(person.surname, familySurname) != 0) out.append(" (").append(person.surname).append(")");
-  out.append("\t").append(person.sex);
+  out.append("\t").append(CharText(person.sex));
   if (person.birthDay != 0) {
     out.push_back('\t');
     AppendInt(out, person.birthDay);
@@ -42,7 +42,7 @@ void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySur
       }
     }
   }
-  out.push_back('\n');
+  out.append(kLineEnd);
 }
 
 }  // namespace rollcard

@@ -14,7 +14,7 @@ namespace rollcard {
 void WriteFamilyReport(const STAKE& stake, Files& files, const std::string& path, Console& console);
 
 // Appends the household's block, or nothing when it has no head.
-void WriteFamilyBlock(const FAMILY& family, std::string& out);
+void WriteFamilyBlock(const STAKE& stake, const FAMILY& family, std::string& out);
 
 // Appends one member line: one leading tab for a head, two for another member.
 void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySurname, std::string& out);

@@ -13,6 +13,6 @@ namespace rollcard {
 void WritePhoneList(const STAKE& stake, Files& files, const std::string& path, Console& console);
 
 // Appends the household's line, or nothing when it has no head.
-void WritePhoneLine(const FAMILY& family, std::string& out);
+void WritePhoneLine(const STAKE& stake, const FAMILY& family, std::string& out);
 
 }  // namespace rollcard

@@ -7,16 +7,16 @@
 namespace rollcard {
 
 void WriteReport(const STAKE& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
-                 const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold) {
+                 const HouseholdWriter& writeHousehold) {
   TextWriter file(files, path, report.privateFile);
   console.Write(std::string(report.announcement) + "[" + path + "]...");
-  file.Write(report.header);
-  std::string text;
-  for (const FAMILY& family : stake.families()) {
+  std::string& out = file.buffer();
+  out.append(report.header);
+  file.SendIfFull();
+  for (std::uint32_t index : stake.familyOrder()) {
     console.ShowProgress();
-    text.clear();
-    writeHousehold(family, text);
-    file.Write(text);
+    writeHousehold(stake, stake.families()[index], out);
+    file.SendIfFull();
   }
   file.Close();
   console.Write("done.\n");

@@ -21,9 +21,11 @@ struct ReportFile {
   bool privateFile = false;       // only its owner may read or write it: it holds sensitive information
 };
 
-// `writeHousehold` appends the household's text (or nothing) to an empty string that it is given.
+// `writeHousehold` appends the household's bytes (or nothing) to the file's buffer, lines ending in kLineEnd.
+using HouseholdWriter = std::function<void(const STAKE& stake, const FAMILY& family, std::string& out)>;
+
 void WriteReport(const STAKE& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
-                 const std::function<void(const FAMILY& family, std::string& out)>& writeHousehold);
+                 const HouseholdWriter& writeHousehold);
 
 // Appends a number as "%d" does.
 void AppendInt(std::string& out, int value);
