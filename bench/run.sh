@@ -1,46 +1,88 @@
 #!/usr/bin/env bash
-# Times rollcard on synthetic stakes of 10,000, 100,000 and 1,000,000 members, each report in turn, pinned to
-# one core, and prints per run: wall time, members per second, input MB/s, peak resident memory and its ratio
-# to the input size, and the ratio of the run's time to reading the same input files with cat.
+# Times rollcard on synthetic stakes (10,000, 100,000 and 1,000,000 members by default), each report in turn,
+# pinned to one core with the input in the page cache, best of three. For each run: wall time, its ratio to
+# reading the same input files with cat in the same run, peak resident memory and its ratio to the input's
+# size. Then the growth from the middle to the largest stake, the crowded worst case at the largest size, and
+# a 10,000-member stake on a pseudo-terminal against the same run into a file.
 # Usage: bench/run.sh [SIZE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make time util-linux
+scripts/deps.sh cmake g++ make time util-linux bsdutils
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DROLLCARD_BUILD_TESTS=OFF -DROLLCARD_BUILD_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target rollcard rollcard-generate >/dev/null
 program=$PWD/build/bench/rollcard
 generate=$PWD/build/bench/bench/rollcard-generate
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+reports=(contact family phone)
+[ -n "${ROLLCARD_BENCH_REPORTS:-}" ] && read -r -a reports <<<"$ROLLCARD_BENCH_REPORTS"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin="taskset -c 0"
 
-printf '%9s %-7s %8s %12s %8s %9s %10s %8s\n' members report "wall s" "members/s" "MB/s" "peak MB" "peak/input" "vs cat"
-for size in "${sizes[@]}"; do
-  dir=$work/$size
-  mkdir -p "$dir"
-  "$generate" "$size" "$dir" 1
-  bytes=$(cat "$dir"/*.DAT "$dir"/*.TXT | wc -c)
-  # The floor: reading the same files, best of three.
-  floor=999999
+best_of_three() {  # prints "seconds peak_kb" of the best of three runs of "$@" in $dir
+  local best=999999 peak=0 t kb
   for _ in 1 2 3; do
-    t=$( { /usr/bin/time -f '%e' $pin cat "$dir"/MEMOUT.DAT "$dir"/UNITNAME.TXT "$dir"/ORGOUT.DAT \
-           "$dir"/HTVTOUT.DAT >/dev/null; } 2>&1 )
-    floor=$(awk -v a="$t" -v b="$floor" 'BEGIN { print (a < b) ? a : b }')
+    read -r t kb < <(cd "$dir" && { /usr/bin/time -f '%e %M' $pin "$@" >/dev/null; } 2>&1 | tail -n 1)
+    best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
+    peak=$kb
   done
-  for report in contact family phone; do
-    case $report in contact) option=() ;; family) option=(/f) ;; phone) option=(/p) ;; esac
-    best=999999 peak=0
-    for _ in 1 2 3; do
-      read -r t kb < <(cd "$dir" && { /usr/bin/time -f '%e %M' $pin "$program" "${option[@]}" >/dev/null; } 2>&1)
-      best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
-      peak=$kb
-    done
-    awk -v n="$size" -v r="$report" -v t="$best" -v kb="$peak" -v bytes="$bytes" -v floor="$floor" 'BEGIN {
-      t1 = (t > 0) ? t : 0.005; f1 = (floor > 0) ? floor : 0.005
-      printf "%9d %-7s %8.2f %12.0f %8.1f %9.1f %10.2f %8.1f\n", n, r, t, n / t1, bytes / 1e6 / t1,
-             kb / 1024, kb * 1024 / bytes, t1 / f1 }'
+  echo "$best $peak"
+}
+option_of() { case $1 in contact) echo "" ;; family) echo /f ;; phone) echo /p ;; vcard) echo /v ;; esac; }
+
+# One stake: the floor, then each report. Prints table rows and leaves "report seconds" pairs in $dir/times.
+measure() {
+  local size=$1 shape=$2
+  dir=$work/$size-$shape
+  mkdir -p "$dir"
+  if [ "$shape" = crowded ]; then "$generate" "$size" "$dir" 1 --crowded; else "$generate" "$size" "$dir" 1; fi
+  local bytes floor
+  bytes=$(cat "$dir"/*.DAT "$dir"/*.TXT | wc -c)
+  read -r floor _ < <(best_of_three cat MEMOUT.DAT UNITNAME.TXT ORGOUT.DAT HTVTOUT.DAT)
+  : > "$dir/times"
+  for report in "${reports[@]}"; do
+    local option t kb
+    option=$(option_of "$report")
+    read -r t kb < <(best_of_three "$program" $option)
+    echo "$report $t" >> "$dir/times"
+    awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" 'BEGIN {
+      f1 = (floor > 0) ? floor : 0.005
+      printf "%9d %-8s %-8s %8.2f %8.2f %8.1f %9.1f %10.2f\n", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes }'
   done
-done
-echo "($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); one core used; best of three)"
+}
+
+printf '%9s %-8s %-8s %8s %8s %8s %9s %10s\n' members shape report "wall s" "cat s" "vs cat" "peak MB" "peak/input"
+for size in "${sizes[@]}"; do measure "$size" real; done
+if [ ${#sizes[@]} -ge 2 ]; then
+  middle=$work/${sizes[-2]}-real/times largest=$work/${sizes[-1]}-real/times
+  echo
+  echo "growth from ${sizes[-2]} to ${sizes[-1]} members:"
+  join "$middle" "$largest" | awk '{ printf "  %-8s %6.1f times\n", $1, ($2 > 0) ? $3 / $2 : 0 }'
+fi
+echo
+echo "worst case (household numbers 1 to 400 in every unit, teaching assignments piled onto them):"
+reports_saved=("${reports[@]}") reports=(contact)
+measure "${sizes[-1]}" crowded
+reports=("${reports_saved[@]}")
+
+echo
+echo "10,000 members on a pseudo-terminal (script -qc) and into a file, best of three:"
+dir=$work/10000-real
+[ -d "$dir" ] || { mkdir -p "$dir" && "$generate" 10000 "$dir" 1; }
+pty() {  # milliseconds of the best of three runs of the command line $1 under script
+  local best=999999 start end
+  for _ in 1 2 3; do
+    start=$(date +%s%N)
+    (cd "$dir" && script -qc "$1" /dev/null >/dev/null)
+    end=$(date +%s%N)
+    best=$(( (end - start) / 1000000 < best ? (end - start) / 1000000 : best ))
+  done
+  echo "$best"
+}
+terminal=$(pty "$program") file=$(pty "$program > out.txt") bare=$(pty true)
+plain=$( { cd "$dir" && /usr/bin/time -f '%e' $pin "$program" > out.txt; } 2>&1 )
+awk -v t="$terminal" -v f="$file" -v b="$bare" -v p="$plain" 'BEGIN {
+  printf "  on the terminal %d ms, into a file under script %d ms (%.2f times); script alone %d ms\n", t, f, t / f, b
+  printf "  without script, into a file: %d ms; terminal against that: %.2f times\n", p * 1000, (p > 0) ? t / (p * 1000) : 0 }'
+echo "($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); one core used)"

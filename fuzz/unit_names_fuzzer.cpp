@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<rollcard::TextReader> reader;
   if (rollcard::TextReader::Open(rollcard::SystemFiles(), "UNITNAME.TXT", reader) != 0) __builtin_trap();
   std::map<std::int32_t, std::string> last;
-  std::string line;
-  while (reader->ReadLine(line, rollcard::kUnitNamesLineMax)) {
+  std::string_view line;
+  bool complete = false;
+  while (reader->ReadLine(line, complete, rollcard::kUnitNamesLineMax)) {
     if (std::optional<rollcard::UNIT> unit = rollcard::DecodeUnit(line)) last[unit->number] = unit->name;
   }
   for (const auto& [number, name] : last) {

@@ -194,7 +194,9 @@ TEST(StakeTest, MemberLookupAgreesWithWalkingTheHouseholds) {
       if (walked) break;
     }
     ASSERT_EQ(found[memberId].has_value(), walked != nullptr) << memberId;
-    if (walked) EXPECT_EQ(nameOf[*found[memberId]], walked->givenName) << memberId;
+    if (walked) {
+      EXPECT_EQ(nameOf[*found[memberId]], walked->givenName) << memberId;
+    }
   }
 }
 

@@ -21,6 +21,15 @@ TextReader OpenReader(Files& files, const std::string& path) {
   return std::move(*reader);
 }
 
+// The next piece as text, with its LF when one ended it.
+bool Next(TextReader& reader, std::string& line, std::size_t maxChars) {
+  std::string_view piece;
+  bool complete = false;
+  if (!reader.ReadLine(piece, complete, maxChars)) return false;
+  line = std::string(piece) + (complete ? "\n" : "");
+  return true;
+}
+
 // The lines of `bytes`, read through the system's files and again with every read cut short: both must agree.
 std::vector<std::string> ReadAll(const std::string& bytes, std::size_t maxChars) {
   test::TempDir dir;
@@ -31,7 +40,7 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t maxChars)
     files.ShortTransfers(shortReads);
     TextReader reader = OpenReader(files, dir.File("in"));
     std::string line;
-    while (reader.ReadLine(line, maxChars)) lines[shortReads].push_back(line);
+    while (Next(reader, line, maxChars)) lines[shortReads].push_back(line);
   }
   EXPECT_EQ(lines[0], lines[1]);
   return lines[0];
@@ -74,6 +83,23 @@ TEST(TextReaderTest, LongLineComesBackInPiecesOfMaxChars) {
   EXPECT_EQ(ReadAll("a\rb\rc\r\n", 3), (std::vector<std::string>{"abc", "\n"}));
 }
 
+TEST(TextReaderTest, LineLengthLimitCountsCharactersNotCarriageReturns) {
+  struct Case {
+    std::string bytes;
+    std::size_t maxChars;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abc\r\n", 4, {"abc\n"}},      // exactly maxChars with the LF; the CR costs nothing
+      {"abc\r\n", 3, {"abc", "\n"}},  // one over: the LF comes alone
+      {"abcd\n", 4, {"abcd", "\n"}}, {"a\rbc\r\nd\n", 4, {"abc\n", "d\n"}},
+      {"\r\n\r\n", 1, {"\n", "\n"}}, {"ab\r\r\n", 3, {"ab\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(ReadAll(c.bytes, c.maxChars), c.lines);
+  }
+}
+
 TEST(TextReaderTest, LinesSpanningBufferRefillsArriveWhole) {
   std::string longLine(3'000'000, 'x');
   std::string bytes = "a\r\n" + longLine + "\r\nb\r\n";
@@ -88,12 +114,12 @@ TEST(TextReaderTest, SkipRestOfLineDropsThroughTheLineFeed) {
   dir.Write("in", "abcdef\r\nnext\n");
   TextReader reader = OpenReader(SystemFiles(), dir.File("in"));
   std::string line;
-  ASSERT_TRUE(reader.ReadLine(line, 2));
+  ASSERT_TRUE(Next(reader, line, 2));
   EXPECT_EQ(line, "ab");
   reader.SkipRestOfLine();
-  ASSERT_TRUE(reader.ReadLine(line, 100));
+  ASSERT_TRUE(Next(reader, line, 100));
   EXPECT_EQ(line, "next\n");
-  EXPECT_FALSE(reader.ReadLine(line, 100));
+  EXPECT_FALSE(Next(reader, line, 100));
 }
 
 TEST(TextReaderTest, OpenFailureReturnsErrorNumber) {
@@ -118,7 +144,7 @@ TEST(TextReaderTest, ReadFailureCarriesErrorNumberAfterTheLinesBeforeIt) {
   std::string line;
   std::size_t bytesRead = 0;
   try {
-    while (reader.ReadLine(line, 100)) bytesRead += line.size() + 1;  // the CR dropped
+    while (Next(reader, line, 100)) bytesRead += line.size() + 1;  // the CR dropped
     ADD_FAILURE() << "read succeeded";
   } catch (const FileError& error) {
     EXPECT_EQ(error.code(), EIO);

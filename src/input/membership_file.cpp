@@ -121,16 +121,16 @@ void LoadStake(StakeBuilder& stake, Files& files, const std::string& path, Conso
   ReadUnitNames(stake, files, console);
   std::optional<TextReader> reader;
   if (int code = TextReader::Open(files, path, reader)) throw FileError(FileError::Op::Open, path, code);
-  std::string line;
+  std::string_view line;
+  bool complete = false;
   std::string record;
-  while (reader->ReadLine(line, kMembershipLineMax)) {
-    bool complete = line.back() == '\n';
+  while (reader->ReadLine(line, complete, kMembershipLineMax)) {
     if (stake.fileType == 0) {
-      stake.fileType = FileTypeOf(line.size());
+      // The length counts the LF.
+      stake.fileType = FileTypeOf(line.size() + (complete ? 1 : 0));
       console.Write("Processing members from [" + path + "] (type=" + std::to_string(stake.fileType) + ")...");
     }
     if (!complete && line.size() == kMembershipLineMax) reader->SkipRestOfLine();
-    if (complete) line.pop_back();
     console.ShowProgress();
     if (stake.fileType == 3) {
       // Already in place: the fields read columns past the line's end as blanks by themselves.

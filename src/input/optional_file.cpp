@@ -20,12 +20,12 @@ void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
   }
   console.Write("Processing " + std::string(file.countLabel) + " from [" + file.path + "]...");
   std::int64_t count = 0;
-  std::string line;
+  std::string_view line;
+  bool complete = false;
   try {
-    while (reader->ReadLine(line, file.lineMax)) {
+    while (reader->ReadLine(line, complete, file.lineMax)) {
       console.ShowProgress();
       ++count;
-      if (line.back() == '\n') line.pop_back();
       decodeLine(line);
     }
   } catch (const FileError& error) {

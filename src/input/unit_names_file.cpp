@@ -21,9 +21,10 @@ void ReadUnitNames(StakeBuilder& stake, Files& files, Console& console) {
   std::optional<TextReader> reader;
   if (TextReader::Open(files, kUnitNamesPath, reader) != 0) return;
   std::int64_t count = 0;
-  std::string line;
+  std::string_view line;
+  bool complete = false;
   try {
-    while (reader->ReadLine(line, kUnitNamesLineMax)) {
+    while (reader->ReadLine(line, complete, kUnitNamesLineMax)) {
       if (std::optional<UNIT> unit = DecodeUnit(line)) {
         stake.AddUnit(unit->number, unit->name);
         ++count;

@@ -10,7 +10,7 @@ void Console::ShowProgress() {
   static constexpr char kSteps[] = {'|', '/', '-', '\\'};
   const char step[] = {kSteps[progressCount_ % 4], '\b'};
   ++progressCount_;  // unsigned: wraps at a multiple of 4, so the sequence never skips
-  Write(std::string_view(step, sizeof step));
+  WriteStep(std::string_view(step, sizeof step));
 }
 
 namespace {
@@ -20,17 +20,28 @@ char stdoutBuffer[1 << 16];
 
 }  // namespace
 
-StdoutConsole::StdoutConsole() : terminal_(standard_output::IsTerminal()) {}
+StdoutConsole::StdoutConsole() : StdoutConsole(standard_output::IsTerminal()) {}
 
-StdoutConsole::~StdoutConsole() { Flush(); }
+StdoutConsole::StdoutConsole(bool terminal) : terminal_(terminal) {}
+
+StdoutConsole::~StdoutConsole() { SendBuffer(); }
 
 void StdoutConsole::Write(std::string_view text) {
-  if (terminal_) {
-    Send(text.data(), text.size());
-    return;
-  }
+  Append(text);
+  if (terminal_) SendBuffer();
+}
+
+void StdoutConsole::WriteStep(std::string_view step) {
+  Append(step);
+  if (!terminal_) return;
+  // The clock is read every step; it costs far less than the system call it saves.
+  const auto now = Now();
+  if (now - lastSent_ >= kStepInterval) SendBuffer();
+}
+
+void StdoutConsole::Append(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == sizeof stdoutBuffer) Flush();
+    if (used_ == sizeof stdoutBuffer) SendBuffer();
     std::size_t take = std::min(text.size(), sizeof stdoutBuffer - used_);
     std::memcpy(stdoutBuffer + used_, text.data(), take);
     used_ += take;
@@ -39,15 +50,17 @@ void StdoutConsole::Write(std::string_view text) {
 }
 
 int StdoutConsole::Flush() {
-  Send(stdoutBuffer, used_);
-  used_ = 0;
+  SendBuffer();
   return error_;
 }
 
-void StdoutConsole::Send(const char* data, std::size_t size) {
+void StdoutConsole::SendBuffer() {
   // After the first failure the rest is dropped: the reader has gone or the device is full.
-  if (size == 0 || error_ != 0) return;
-  error_ = standard_output::Write(data, size);
+  if (used_ > 0 && error_ == 0) error_ = Send(stdoutBuffer, used_);
+  used_ = 0;
+  lastSent_ = Now();
 }
+
+int StdoutConsole::Send(const char* data, std::size_t size) { return standard_output::Write(data, size); }
 
 }  // namespace rollcard

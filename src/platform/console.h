@@ -2,6 +2,7 @@
 // program has one Console for its whole life, so the spinner runs on from phase to phase; tests use their own.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,14 +23,22 @@ class Console {
   // One spinner step: "|", "/", "-" or "\\" in turn, each followed by a backspace. The count is never reset.
   void ShowProgress();
 
+ protected:
+  // Where a spinner step goes; a console may collect steps rather than send each at once.
+  virtual void WriteStep(std::string_view step) { Write(step); }
+
  private:
   std::uint32_t progressCount_ = 0;
 };
 
-// Standard output: unbuffered on a terminal so that each spinner step shows at once, fully buffered otherwise.
-// Each "\n" reaches it as the platform's own line end.
+// Standard output, fully buffered when it is redirected. On a terminal every message goes out at once (a line
+// end, or an announcement before a phase that may wait on a file), but spinner steps are collected and sent at
+// most every kStepInterval, so that a person sees the same animation without a system call per step. The bytes
+// are the same either way. Each "\n" reaches it as the platform's own line end.
 class StdoutConsole : public Console {
  public:
+  static constexpr std::chrono::milliseconds kStepInterval{50};
+
   StdoutConsole();
   ~StdoutConsole() override;
   StdoutConsole(const StdoutConsole&) = delete;
@@ -38,12 +47,21 @@ class StdoutConsole : public Console {
   void Write(std::string_view text) override;
   int Flush() override;
 
+ protected:
+  // For tests: a console that is or is not a terminal, sending through Send and reading the time from Now.
+  explicit StdoutConsole(bool terminal);
+  void WriteStep(std::string_view step) override;
+  virtual int Send(const char* data, std::size_t size);
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+
  private:
-  void Send(const char* data, std::size_t size);
+  void Append(std::string_view text);
+  void SendBuffer();
 
   bool terminal_;
   std::size_t used_ = 0;
   int error_ = 0;
+  std::chrono::steady_clock::time_point lastSent_{};
 };
 
 // Collects the output in memory, for tests.

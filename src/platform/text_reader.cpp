@@ -41,7 +41,31 @@ bool TextReader::Refill() {
   return end_ > 0;
 }
 
-bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
+bool TextReader::ReadLine(std::string_view& line, bool& complete, std::size_t maxChars) {
+  // Most lines lie whole in the buffer and hold no CR but the one before their LF: hand out a view of them.
+  if (pos_ < end_ && maxChars > 0) {
+    const char* start = buffer_.data() + pos_;
+    const std::size_t reach = std::min(end_ - pos_, maxChars + 1);  // a CR before the LF does not count
+    if (const void* lf = std::memchr(start, '\n', reach)) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      const void* cr = std::memchr(start, '\r', length);
+      const bool crLast = cr == static_cast<const char*>(lf) - 1;
+      const std::size_t text = crLast ? length - 1 : length;
+      if ((!cr || crLast) && text + 1 <= maxChars) {
+        line = std::string_view(start, text);
+        complete = true;
+        pos_ += length + 1;
+        return true;
+      }
+    }
+  }
+  if (!ReadPiece(piece_, maxChars)) return false;
+  complete = piece_.back() == '\n';
+  line = std::string_view(piece_).substr(0, piece_.size() - (complete ? 1 : 0));
+  return true;
+}
+
+bool TextReader::ReadPiece(std::string& line, std::size_t maxChars) {
   line.clear();
   while (line.size() < maxChars) {
     if (pos_ == end_ && !Refill()) break;

@@ -19,20 +19,23 @@ class TextReader {
 
   TextReader(std::unique_ptr<InputFile> file, std::string path);
 
-  // Reads the next piece of a line into `line`: characters up to and including the next LF, but at most
-  // `maxChars` of them; the rest of a longer line is what the next call returns. Returns false, with `line`
-  // empty, at the end of the file. Throws FileError (Read) with the error number.
-  bool ReadLine(std::string& line, std::size_t maxChars);
+  // Reads the next piece of a line: characters up to and including the next LF, but at most `maxChars` of
+  // them; the rest of a longer line is what the next call returns. `line` gets the piece without its LF and
+  // `complete` whether an LF ended it; the view lives until the next call. Returns false at the end of the
+  // file. Throws FileError (Read) with the error number.
+  bool ReadLine(std::string_view& line, bool& complete, std::size_t maxChars);
 
   // Drops the rest of the current line, through its LF.
   void SkipRestOfLine();
 
  private:
   bool Refill();
+  bool ReadPiece(std::string& line, std::size_t maxChars);
 
   std::unique_ptr<InputFile> file_;
   std::string path_;
   std::vector<char> buffer_;
+  std::string piece_;  // a line that spans two buffers or holds a CR before its end
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
