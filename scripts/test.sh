@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make libgtest-dev clang libclang-rt-dev clang-format clang-tidy \
-  groff man-db dpkg-dev file
+  groff man-db dpkg-dev file python3-vobject
 jobs=$(nproc)
 
 echo "== format"

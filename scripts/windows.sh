@@ -58,7 +58,10 @@ compare() {
   local input=$1; shift
   local report=ROLLCARD.CSV
   for option in "$@"; do
-    case $option in /f*|/F*) report=ROLLCRDF.TXT ;; /p*|/P*) report=ROLLCRDP.TXT ;; /c*|/C*) report=ROLLCARD.CSV ;; esac
+    case $option in
+      /f*|/F*) report=ROLLCRDF.TXT ;; /p*|/P*) report=ROLLCRDP.TXT ;; /c*|/C*) report=ROLLCARD.CSV ;;
+      /v*|/V*) report=ROLLCARD.VCF ;;
+    esac
   done
   local name="$(basename "$input") $*"
   rm -rf "$work/l" "$work/w" && cp -r "$input" "$work/l" && cp -r "$input" "$work/w"
@@ -83,6 +86,8 @@ for input in "$work/ward" "$work/stake"; do
   compare "$input" /p
   compare "$input" /xc /xt
   compare "$input" /f /c /!
+  compare "$input" /v
+  compare "$input" /! /v
 done
 compare "$work/no-callings"
 compare "$work/no-members"

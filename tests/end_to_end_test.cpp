@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,61 @@ TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
   EXPECT_EQ(onlyTeachers.output, "  1 units read\n" + test::MembersPhase(1, 3, 0) +
                                      "Processing teachers from [HTVTOUT.DAT]..." + Spinner(3, 1) +
                                      "done.\n  1 teachers\n" + test::WritingPhase(0, 1));
+}
+
+// The address book: its console line in place of the contact list's, and the option rules of a report option.
+TEST_F(EndToEndTest, AddressBookOptionRules) {
+  test::CopyExamples(dir);
+  const test::RunResult contact = Run();
+  ASSERT_EQ(contact.status, 0);
+  const std::string csvLine = "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]...";
+  const std::string vcfLine = "Writing address book (vCard) report to: [ROLLCARD.VCF]...";
+  std::string expected = contact.output;
+  expected.replace(expected.find(csvLine), csvLine.size(), vcfLine);
+  const test::RunResult book = Run({"/v"});
+  EXPECT_EQ(book.status, 0);
+  EXPECT_EQ(book.output, expected);
+  const std::string plainBook = dir.Read("ROLLCARD.VCF");
+  EXPECT_TRUE(plainBook.starts_with("BEGIN:VCARD\r\nVERSION:3.0\r\n"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string report;
+    bool callings, teachers;
+  } cases[] = {
+      {{"/V"}, "ROLLCARD.VCF", true, true},
+      {{"/f", "/v"}, "ROLLCARD.VCF", false, false},  // like /c, /v switches nothing back on
+      {{"/p", "/vcard"}, "ROLLCARD.VCF", false, false},
+      {{"/v", "/f"}, "ROLLCRDF.TXT", false, false},
+      {{"/v", "/p"}, "ROLLCRDP.TXT", false, false},
+      {{"/v", "/c"}, "ROLLCARD.CSV", true, true},
+      {{"/c", "/v"}, "ROLLCARD.VCF", true, true},
+      {{"/v", "/xc"}, "ROLLCARD.VCF", false, true},
+      {{"/xt", "/v"}, "ROLLCARD.VCF", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    for (const char* report : {"ROLLCARD.CSV", "ROLLCARD.VCF", "ROLLCRDF.TXT", "ROLLCRDP.TXT"}) {
+      std::remove(dir.File(report).c_str());
+    }
+    const test::RunResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.find("Processing callings") != std::string::npos, c.callings);
+    EXPECT_EQ(result.output.find("Processing teachers") != std::string::npos, c.teachers);
+    for (const char* report : {"ROLLCARD.CSV", "ROLLCARD.VCF", "ROLLCRDF.TXT", "ROLLCRDP.TXT"}) {
+      EXPECT_EQ(dir.Exists(report), report == c.report) << report;
+    }
+  }
+
+  // /! acts on the address book as on the contact list: full dates and status flags, and a private file.
+  const test::RunResult sensitive = Run({"/!", "/v"});
+  EXPECT_EQ(sensitive.status, 0);
+  const std::string sensitiveBook = dir.Read("ROLLCARD.VCF");
+  EXPECT_NE(sensitiveBook, plainBook);
+  EXPECT_NE(sensitiveBook.find("Ruth (Dunmore)\\, F\\, 12Jul1952\\, "), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("ROLLCARD.VCF").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
 }
 
 TEST_F(EndToEndTest, EmptyMembershipFileGivesHeaderOnly) {

@@ -78,6 +78,7 @@ Outcome RunWithLimit(const std::string& dir, const std::vector<std::string>& arg
 std::string ReportName(const std::vector<std::string>& args) {
   if (!args.empty() && args.back() == "/f") return "ROLLCRDF.TXT";
   if (!args.empty() && args.back() == "/p") return "ROLLCRDP.TXT";
+  if (!args.empty() && args.back() == "/v") return "ROLLCARD.VCF";
   return "ROLLCARD.CSV";
 }
 
@@ -118,7 +119,8 @@ TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
 
 INSTANTIATE_TEST_SUITE_P(AllReports, OutOfMemoryTest,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"/!"},
-                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"}));
+                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"},
+                                           std::vector<std::string>{"/!", "/v"}));
 
 }  // namespace
 }  // namespace rollcard

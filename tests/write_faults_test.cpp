@@ -42,6 +42,7 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
     const std::vector<std::string>& args = GetParam();
     if (!args.empty() && args.back() == "/f") return "ROLLCRDF.TXT";
     if (!args.empty() && args.back() == "/p") return "ROLLCRDP.TXT";
+    if (!args.empty() && args.back() == "/v") return "ROLLCARD.VCF";
     return "ROLLCARD.CSV";
   }
 
@@ -110,7 +111,8 @@ TEST_P(WriteFaultsTest, ShortWritesStillGiveTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(AllReports, WriteFaultsTest,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"/!"},
-                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"}));
+                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"},
+                                           std::vector<std::string>{"/!", "/v"}));
 
 }  // namespace
 }  // namespace rollcard

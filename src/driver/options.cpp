@@ -59,6 +59,12 @@ Outcome Apply(const std::string& arg, Options& options) {
       options.readCallings = false;
       options.readTeachers = false;
       return Outcome::Applied;
+    case 'V':
+    case 'v':
+      // Like /c, the report alone: callings and teachers are read unless /xc or /xt said otherwise.
+      options.reportType = ReportType::AddressBook;
+      options.outputPath = "ROLLCARD.VCF";
+      return Outcome::Applied;
     case 'X':
     case 'x':
       if (arg.size() < 3) return Outcome::Unknown;

@@ -8,6 +8,7 @@
 #include "input/membership_file.h"
 #include "input/teachers_file.h"
 #include "platform/file_error.h"
+#include "report/address_book.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
 #include "report/phone_list.h"
@@ -26,6 +27,9 @@ void WriteSelectedReport(const STAKE& stake, const Options& options, Files& file
       break;
     case ReportType::PhoneList:
       WritePhoneList(stake, files, options.outputPath, console);
+      break;
+    case ReportType::AddressBook:
+      WriteAddressBook(stake, files, options.outputPath, options.includeSensitive, console);
       break;
   }
 }

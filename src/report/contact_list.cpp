@@ -2,7 +2,7 @@
 
 #include "model/surname.h"
 #include "platform/text_writer.h"
-#include "report/month.h"
+#include "report/note.h"
 #include "report/report_file.h"
 
 namespace rollcard {
@@ -25,11 +25,13 @@ void AppendColumn(std::string& out, std::string_view value) {
   out.push_back('"');
 }
 
-// "%02d": at least two characters, a leading zero for 0 to 9.
-void AppendTwoDigits(std::string& out, int value) {
-  if (value >= 0 && value < 10) out.push_back('0');
-  AppendInt(out, value);
-}
+// The Note inside its quoted value: texts with their quotes doubled, CR LF line breaks.
+struct CsvNote {
+  std::string& out;
+  void Text(std::string_view text) { AppendText(out, text); }
+  void Literal(std::string_view text) { out.append(text); }
+  void Break() { out.append(kLineEnd); }
+};
 
 }  // namespace
 
@@ -79,69 +81,25 @@ void WriteContactRow(const STAKE& stake, const FAMILY& family, bool includeSensi
     }
   }
   out.append(",\"");
-  WriteContactEntry(stake, first, true, family.surname, includeSensitive, out);
-  if (second) WriteContactEntry(stake, *second, true, family.surname, includeSensitive, out);
-  for (const PERSON& other : stake.Others(family)) {
-    WriteContactEntry(stake, other, false, family.surname, includeSensitive, out);
-  }
+  CsvNote note{out};
+  note::Entries(stake, family, includeSensitive, note);
   out.append("\", \"1\"").append(kLineEnd);
 }
 
 void WriteContactEntry(const STAKE& stake, const PERSON& person, bool head, std::string_view familySurname,
                        bool includeSensitive, std::string& out) {
-  AppendText(out, person.givenName);
-  if (CompareSurnames(person.surname, familySurname) != 0) {
-    out.append(" (");
-    AppendText(out, person.surname);
-    out.push_back(')');
-  }
-  out.append(", ");
-  AppendText(out, CharText(person.sex));
-
-  if (person.birthDay != 0) {
-    // Adults and heads show only their birthday unless sensitive information is wanted.
-    bool fullDate = includeSensitive || (!head && person.age <= 20);
-    out.append(", ");
-    AppendTwoDigits(out, person.birthDay);
-    out.append(MonthAbbrev(person.birthMonth));
-    if (fullDate) {
-      AppendInt(out, person.birthYear);
-      if (person.age > 0) {
-        out.append(", ");
-        AppendInt(out, person.age);
-      }
-    }
-  }
-  if (includeSensitive) {
-    out.append(", ");
-    AppendText(out, CharText(person.statusFlag));
-  }
-
-  for (const CALLING& calling : stake.Callings(person)) WriteCallingLine(calling, out);
-  for (const TEACHERS& teachers : stake.Teachers(person)) WriteTeachingLines(teachers, out);
-  out.append(kLineEnd);
+  CsvNote note{out};
+  note::Entry(stake, person, head, familySurname, includeSensitive, note);
 }
 
 void WriteCallingLine(const CALLING& calling, std::string& out) {
-  std::string_view date = calling.callingDate;
-  out.append(kLineEnd).append("  ");
-  AppendText(out, calling.orgCode);
-  out.push_back('-');
-  AppendText(out, calling.title);
-  out.append(", ");
-  out.append(MonthAbbrev(calling.callingMonth));
-  AppendText(out, date.substr(0, 2));
+  CsvNote note{out};
+  note::CallingLine(calling, note);
 }
 
 void WriteTeachingLines(const TEACHERS& teachers, std::string& out) {
-  for (std::string_view name : {teachers.teacher1, teachers.teacher2}) {
-    if (name.empty()) continue;
-    const char kind = static_cast<char>(teachers.kind);  // H, V or whatever the file held
-    out.append(kLineEnd).append("  ");
-    AppendText(out, std::string_view(&kind, 1));
-    out.append("T:");
-    AppendText(out, name);
-  }
+  CsvNote note{out};
+  note::TeachingLines(teachers, note);
 }
 
 }  // namespace rollcard

@@ -1,0 +1,32 @@
+// The address book: one vCard 3.0 card per household with a head, in UTF-8, every line ending in CR LF and
+// folded at 75 octets, for import into phones and online address books. The same households, order and Note as
+// the contact list's; the export's code page bytes are converted, and nothing inside a field can break a card.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/stake.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace rollcard {
+
+// Writes the report to `path`; with `includeSensitive` the Note has full birth dates and status flags, and the
+// file is its owner's alone. Throws FileError when the file cannot be opened or written.
+void WriteAddressBook(const STAKE& stake, Files& files, const std::string& path, bool includeSensitive,
+                      Console& console);
+
+// Appends the household's card, or nothing when it has no head.
+void WriteCard(const STAKE& stake, const FAMILY& family, bool includeSensitive, std::string& out);
+
+// Appends a record's text as a vCard text value: as it is when it is valid UTF-8, else read as Windows-1252
+// and converted (its five unassigned bytes become U+FFFD); control bytes other than TAB dropped; backslash,
+// comma, semicolon and line feed escaped as \\, \,, \; and \n.
+void AppendVcardText(std::string& out, std::string_view value);
+
+// Appends one property line folded as RFC 2426 asks: lines of at most 75 octets, each continuation starting
+// with a blank, never cut inside a UTF-8 sequence, every line ending in CR LF.
+void AppendFolded(std::string& out, std::string_view line);
+
+}  // namespace rollcard
