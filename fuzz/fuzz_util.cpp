@@ -42,6 +42,25 @@ void WriteFile(const char* name, std::string_view bytes) {
   std::fclose(file);
 }
 
+std::string ReadFile(const char* name) {
+  std::string bytes;
+  std::FILE* file = std::fopen(name, "rb");
+  if (!file) return bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+
+int HiddenFileCount() {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+    if (entry.path().filename().string().starts_with(".")) ++count;
+  }
+  return count;
+}
+
 std::size_t WriteAllReports(STAKE& stake) {
   stake.SortFamilies();
   std::string out;

@@ -15,8 +15,12 @@ namespace rollcard::fuzz {
 // Makes a fresh temporary folder the current one for the rest of the process (removed at exit).
 void EnterScratchFolder();
 
-// Writes `bytes` to `name` in the current folder.
+// Writes `bytes` to `name` in the current folder, and reads a file back whole ("" when there is none).
 void WriteFile(const char* name, std::string_view bytes);
+std::string ReadFile(const char* name);
+
+// How many names in the current folder start with a dot: temporary files left behind.
+int HiddenFileCount();
 
 class NullConsole : public Console {
  public:

@@ -1,15 +1,21 @@
 // One whole run: the input holds the options and the four files, separated by a line "%%", in the order
 // options (one per line), MEMOUT.DAT, UNITNAME.TXT, ORGOUT.DAT, HTVTOUT.DAT. A file whose part is missing is
-// absent. The report is written into the scratch folder.
+// absent. The report is written into the scratch folder, over an earlier one, through an in-process Files that
+// fails the call an options line "@" names: a letter (t create the temporary file, w write, s sync, c close,
+// n rename, r read) and the call's number, with EIO. The oracle: the run ends with 0, 2 (no membership file) or
+// that failure; no temporary file is left; and a run that fails keeps the earlier report byte for byte.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run.h"
+#include "fault_files.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,10 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parts.push_back(input);
 
   std::vector<std::string> args;
+  rollcard::test::FaultyFiles files;
+  files.SetWriteBufferSize(64);  // many write calls, so that a fault can fall on any of them
   for (std::string_view options = parts[0]; !options.empty() && args.size() < 8;) {
     std::size_t end = options.find('\n');
-    args.emplace_back(options.substr(0, end));
+    std::string_view option = options.substr(0, end);
     options = end == std::string_view::npos ? std::string_view() : options.substr(end + 1);
+    if (option.size() >= 2 && option[0] == '@') {
+      static constexpr std::string_view kCalls = "twscnr";
+      static constexpr rollcard::test::FaultyFiles::Call kKinds[] = {rollcard::test::FaultyFiles::kCreateTemporary,
+                                                                     rollcard::test::FaultyFiles::kWrite,
+                                                                     rollcard::test::FaultyFiles::kSync,
+                                                                     rollcard::test::FaultyFiles::kClose,
+                                                                     rollcard::test::FaultyFiles::kRename,
+                                                                     rollcard::test::FaultyFiles::kRead};
+      const std::size_t kind = kCalls.find(option[1]);
+      if (kind != std::string_view::npos)
+        files.FailAt(kKinds[kind], std::atol(std::string(option.substr(2)).c_str()), EIO);
+      continue;
+    }
+    args.emplace_back(option);
   }
   static const char* const kFiles[] = {"MEMOUT.DAT", "UNITNAME.TXT", "ORGOUT.DAT", "HTVTOUT.DAT"};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -40,8 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unlink(kFiles[i]);
     }
   }
+  static const char* const kReports[] = {"ROLLCARD.CSV", "ROLLCRDF.TXT", "ROLLCRDP.TXT", "ROLLCARD.VCF"};
+  static constexpr std::string_view kEarlier = "an earlier report\r\n";
+  for (const char* report : kReports) rollcard::fuzz::WriteFile(report, kEarlier);
   rollcard::fuzz::NullConsole console;
-  int status = rollcard::Run(args, console, rollcard::SystemFiles(), rollcard::Date{2026, 12, 22});
-  if (status != 0 && status != 2) __builtin_trap();  // nothing else can fail in a writable folder
+  int status = rollcard::Run(args, console, files, rollcard::Date{2026, 12, 22});
+  // Nothing else can fail in a writable folder.
+  if (status != 0 && status != 2 && status != EIO) __builtin_trap();
+  if (rollcard::fuzz::HiddenFileCount() != 0) __builtin_trap();
+  if (status != 0) {
+    for (const char* report : kReports) {
+      if (rollcard::fuzz::ReadFile(report) != kEarlier) __builtin_trap();
+    }
+  }
   return 0;
 }

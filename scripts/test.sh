@@ -35,7 +35,7 @@ echo "== Windows"
 scripts/windows.sh
 
 echo "== fuzzers, a few seconds each"
-scripts/fuzz.sh 4
+scripts/fuzz.sh 4 2
 
 # Every step above stops the script on a failure, so reaching here means that all of them passed.
 passed=$(cat build/test/ctest.log build/sanitize/ctest.log | sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' |

@@ -19,7 +19,7 @@ done
 
 echo "-- cmake --install with DESTDIR and a prefix"
 DESTDIR="$work/root" cmake --install "$build_dir" --prefix /opt/rollcard >/dev/null
-for file in bin/rollcard share/man/man1/rollcard.1 share/doc/rollcard/README.md \
+for file in bin/rollcard share/man/man1/rollcard.1.gz share/doc/rollcard/README.md \
             share/doc/rollcard/examples/MEMOUT.DAT; do
   [ -f "$work/root/opt/rollcard/$file" ] || { echo "not installed: $file"; exit 1; }
 done
@@ -31,7 +31,7 @@ echo "-- Debian package"
 deb=$(ls "$work"/package/rollcard_2.1_*.deb)
 dpkg-deb -c "$deb" > "$work/contents.txt"
 cat "$work/contents.txt"
-for file in usr/bin/rollcard usr/share/man/man1/rollcard.1 usr/share/doc/rollcard/README.md \
+for file in usr/bin/rollcard usr/share/man/man1/rollcard.1.gz usr/share/doc/rollcard/README.md \
             usr/share/doc/rollcard/examples/MEMOUT.DAT; do
   grep -q " \./$file\$" "$work/contents.txt" || { echo "not packaged: $file"; exit 1; }
 done
@@ -40,6 +40,19 @@ echo "Depends: $depends"
 case $depends in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) echo "dependencies not found"; exit 1 ;; esac
 [ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version)" = "rollcard 2.1" ]
 dpkg -x "$deb" "$work/unpacked"
+# gzip -9n: the header names no file and has no time stamp, and says best compression.
+page=$work/unpacked/usr/share/man/man1/rollcard.1.gz
+gzip -t "$page"
+read -r magic1 magic2 method flags m1 m2 m3 m4 extra _ < <(od -An -tx1 -N10 "$page")
+[ "$magic1$magic2$method" = 1f8b08 ] || { echo "not gzip: $page"; exit 1; }
+[ $((0x$flags & 0x08)) -eq 0 ] || { echo "the manual page's gzip header names a file"; exit 1; }
+[ "$m1$m2$m3$m4" = 00000000 ] || { echo "the manual page's gzip header has a time stamp"; exit 1; }
+[ "$extra" = 02 ] || { echo "the manual page is not compressed with -9"; exit 1; }
+cmp <(gzip -dc "$page") "$source_dir/doc/rollcard.1"
+# man finds it by name, as `man rollcard` does once the package is installed.
+found=$(MANPATH="$work/unpacked/usr/share/man" man -w rollcard)
+[ "$found" = "$page" ] || { echo "man -w rollcard found '$found'"; exit 1; }
+MANPATH="$work/unpacked/usr/share/man" MANWIDTH=80 man rollcard 2>/dev/null | grep -q "^SYNOPSIS"
 "$work/unpacked/usr/bin/rollcard" /h > "$work/usage.txt"
 grep -q "Usage:" "$work/usage.txt"
 echo "install test passed"

@@ -1,5 +1,6 @@
 #include "platform/text_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_error.h"
@@ -26,7 +27,11 @@ TextReader::TextReader(std::unique_ptr<InputFile> file, std::string path)
 bool TextReader::Refill() {
   if (atEnd_) return false;
   std::size_t got = 0;
-  if (int code = file_->Read(buffer_.data(), buffer_.size(), got)) throw FileError(FileError::Op::Read, path_, code);
+  int code;
+  // A read that a signal interrupted is asked again, whichever Files gave it.
+  while ((code = file_->Read(buffer_.data(), buffer_.size(), got)) == EINTR) {
+  }
+  if (code != 0) throw FileError(FileError::Op::Read, path_, code);
   pos_ = 0;
   end_ = got;
   if (got == 0) {

@@ -104,17 +104,23 @@ void AppendGivenNames(std::string& out, std::span<const PERSON> heads) {
   }
 }
 
-}  // namespace
-
-void AppendVcardText(std::string& out, std::string_view value) {
+// The conversion, with `ascii` putting each byte below 0x80 (escaped or as it is).
+template <class Ascii>
+void Convert(std::string& out, std::string_view value, Ascii ascii) {
   if (IsUtf8(value)) {
-    for (char c : value) AppendEscaped(out, c);
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x80) {
+        ascii(c);
+      } else {
+        out.push_back(c);
+      }
+    }
     return;
   }
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      AppendEscaped(out, c);
+      ascii(c);
     } else if (byte < 0xA0) {
       const char16_t code = kWindows1252[byte - 0x80];
       AppendUtf8(out, code ? code : kReplacement);
@@ -122,6 +128,18 @@ void AppendVcardText(std::string& out, std::string_view value) {
       AppendUtf8(out, byte);
     }
   }
+}
+
+}  // namespace
+
+void AppendVcardText(std::string& out, std::string_view value) {
+  Convert(out, value, [&out](char c) { AppendEscaped(out, c); });
+}
+
+void AppendConverted(std::string& out, std::string_view value) {
+  Convert(out, value, [&out](char c) {
+    if (!IsDroppedControl(static_cast<unsigned char>(c))) out.push_back(c);
+  });
 }
 
 void AppendFolded(std::string& out, std::string_view line) {

@@ -25,6 +25,9 @@ void WriteCard(const STAKE& stake, const FAMILY& family, bool includeSensitive, 
 // comma, semicolon and line feed escaped as \\, \,, \; and \n.
 void AppendVcardText(std::string& out, std::string_view value);
 
+// Appends a record's text converted as AppendVcardText converts it, but not escaped.
+void AppendConverted(std::string& out, std::string_view value);
+
 // Appends one property line folded as RFC 2426 asks: lines of at most 75 octets, each continuation starting
 // with a blank, never cut inside a UTF-8 sequence, every line ending in CR LF.
 void AppendFolded(std::string& out, std::string_view line);
