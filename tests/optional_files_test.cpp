@@ -44,7 +44,9 @@ TEST(UnitNamesFileTest, NumberBeforeTheFirstTabNameAfterIt) {
 }
 
 TEST(CallingsFileTest, DecodesTheFixedColumns) {
-  CALLING calling = DecodeCalling(test::CallingLine("00042", "ORG1 ", "Ward Clerk", "9902"));
+  // The decoded texts are views into the line, which must outlive them.
+  const std::string line = test::CallingLine("00042", "ORG1 ", "Ward Clerk", "9902");
+  CALLING calling = DecodeCalling(line);
   EXPECT_EQ(calling.memberId, 42);
   EXPECT_EQ(calling.orgCode, "ORG1");
   EXPECT_EQ(calling.title, "Ward Clerk");
@@ -57,7 +59,8 @@ TEST(CallingsFileTest, DecodesTheFixedColumns) {
 }
 
 TEST(TeachersFileTest, DecodesTheFixedColumns) {
-  TEACHERS teachers = DecodeTeachers(test::TeachersLine('V', "Doe, Jane", "Roe, Ann", "01234", "01"));
+  const std::string line = test::TeachersLine('V', "Doe, Jane", "Roe, Ann", "01234", "01");
+  TEACHERS teachers = DecodeTeachers(line);
   EXPECT_EQ(teachers.kind, 'V');
   EXPECT_EQ(teachers.teacher1, "Doe, Jane");
   EXPECT_EQ(teachers.teacher2, "Roe, Ann");
