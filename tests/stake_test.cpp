@@ -47,6 +47,20 @@ std::vector<std::int32_t> ListOrder(const STAKE& stake) {
   return order;
 }
 
+TEST(TextStoreTest, KeptTextStaysPutWhateverComesAfter) {
+  TextStore store;
+  EXPECT_TRUE(store.Keep("").empty());
+  std::vector<std::pair<std::string, std::string_view>> kept;
+  // Small texts across several blocks, and texts larger than a block.
+  for (int i = 0; i < 60000; ++i) {
+    std::string text = (i % 20000 == 7) ? std::string(3 << 20, static_cast<char>('a' + i % 26)) : std::to_string(i);
+    std::string_view view = store.Keep(text);
+    EXPECT_NE(view.data(), text.data());
+    kept.emplace_back(std::move(text), view);
+  }
+  for (const auto& [text, view] : kept) ASSERT_EQ(view, text);
+}
+
 TEST(StakeTest, MembersEndInAscendingPositionWithArrivalOrderForTies) {
   StakeBuilder builder;
   const std::size_t f = builder.AddFamily(Household(1, 0));
