@@ -3,8 +3,9 @@
 # pinned to one core with the input in the page cache, best of three. For each run: wall time, its ratio to
 # reading the same input files with cat in the same run, peak resident memory and its ratio to the input's
 # size. Then the growth from the middle to the largest stake, the crowded worst case at the largest size, and
-# a 10,000-member stake on a pseudo-terminal against the same run into a file.
-# Usage: bench/run.sh [SIZE...]
+# a 10,000-member stake on a pseudo-terminal against the same run into a file. With ROLLCARD_BENCH_BEFORE
+# naming another build of rollcard, each row also times that one on the same stake, for a before and after.
+# Usage: [ROLLCARD_BENCH_BEFORE=PROGRAM] bench/run.sh [SIZE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make time util-linux bsdutils
@@ -14,7 +15,8 @@ program=$PWD/build/bench/rollcard
 generate=$PWD/build/bench/bench/rollcard-generate
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
-reports=(contact family phone)
+reports=(contact family phone vcard)
+before=${ROLLCARD_BENCH_BEFORE:-}
 [ -n "${ROLLCARD_BENCH_REPORTS:-}" ] && read -r -a reports <<<"$ROLLCARD_BENCH_REPORTS"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,20 +48,31 @@ measure() {
     option=$(option_of "$report")
     read -r t kb < <(best_of_three "$program" $option)
     echo "$report $t" >> "$dir/times"
-    awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" 'BEGIN {
+    local bt=0 bkb=0
+    # The build before had no address book.
+    if [ -n "$before" ] && [ "$report" != vcard ]; then read -r bt bkb < <(best_of_three "$before" $option); fi
+    awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" \
+        -v bt="$bt" -v bkb="$bkb" -v with_before="${before:+1}" 'BEGIN {
       f1 = (floor > 0) ? floor : 0.005
-      printf "%9d %-8s %-8s %8.2f %8.2f %8.1f %9.1f %10.2f\n", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes }'
+      printf "%9d %-8s %-8s %8.2f %8.2f %8.1f %9.1f %10.2f", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes
+      if (with_before && bt > 0) printf "   | %8.2f %8.1f %9.1f %10.2f", bt, bt / f1, bkb / 1024, bkb * 1024 / bytes
+      printf "\n" }'
   done
 }
 
-printf '%9s %-8s %-8s %8s %8s %8s %9s %10s\n' members shape report "wall s" "cat s" "vs cat" "peak MB" "peak/input"
+printf '%9s %-8s %-8s %8s %8s %8s %9s %10s' members shape report "wall s" "cat s" "vs cat" "peak MB" "peak/input"
+[ -n "$before" ] && printf '   | %8s %8s %9s %10s' "before s" "vs cat" "peak MB" "peak/input"
+echo
 for size in "${sizes[@]}"; do measure "$size" real; done
 if [ ${#sizes[@]} -ge 2 ]; then
   middle=$work/${sizes[-2]}-real/times largest=$work/${sizes[-1]}-real/times
   echo
   echo "growth from ${sizes[-2]} to ${sizes[-1]} members:"
-  join "$middle" "$largest" | awk '{ printf "  %-8s %6.1f times\n", $1, ($2 > 0) ? $3 / $2 : 0 }'
+  join <(sort "$middle") <(sort "$largest") | awk '{ printf "  %-8s %6.1f times\n", $1, ($2 > 0) ? $3 / $2 : 0 }'
 fi
+awk '{ t[$1] = $2 } END { if (t["contact"] > 0 && t["vcard"] > 0)
+  printf "address book against contact list at the largest size: %.2f times\n", t["vcard"] / t["contact"] }' \
+  "$work/${sizes[-1]}-real/times"
 echo
 echo "worst case (household numbers 1 to 400 in every unit, teaching assignments piled onto them):"
 reports_saved=("${reports[@]}") reports=(contact)

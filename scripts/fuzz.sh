@@ -3,13 +3,14 @@
 # SECONDS (default 60) with WORKERS processes (default 1), starting from the seeds in fuzz/corpus and keeping
 # what it finds in build/fuzz/corpus. Prints the executions of each target and of all; a finding, or any error
 # of the script's own, stops it with the target's name, its log and a non-zero status.
-# Usage: scripts/fuzz.sh [SECONDS] [WORKERS]
+# ROLLCARD_FUZZ_TARGETS may name some of the targets, to run only those.
+# Usage: [ROLLCARD_FUZZ_TARGETS="vcard run"] scripts/fuzz.sh [SECONDS] [WORKERS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD  # absolute paths: the fuzzers work in a scratch folder of their own
 seconds=${1:-60}
 workers=${2:-1}
-targets=(membership unit_names callings teachers run text_reader vcard)
+read -r -a targets <<<"${ROLLCARD_FUZZ_TARGETS:-membership unit_names callings teachers run text_reader vcard}"
 fail() {  # fail TARGET MESSAGE: says what went wrong, with the end of the target's log
   echo "fuzz: $1: $2" >&2
   [ -f "$top/build/fuzz/$1.log" ] && tail -n 40 "$top/build/fuzz/$1.log" >&2

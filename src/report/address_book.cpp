@@ -79,10 +79,9 @@ void AppendEscaped(std::string& out, char c) {
     case ';':
       out.append("\\;");
       return;
-    case '\n':
-      out.append("\\n");
-      return;
     default:
+      // A line feed inside a record's text is a control byte like the others; the Note's own line breaks are
+      // written as \n by VcardNote.
       if (!IsDroppedControl(static_cast<unsigned char>(c))) out.push_back(c);
   }
 }

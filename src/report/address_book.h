@@ -22,7 +22,7 @@ void WriteCard(const STAKE& stake, const FAMILY& family, bool includeSensitive, 
 
 // Appends a record's text as a vCard text value: as it is when it is valid UTF-8, else read as Windows-1252
 // and converted (its five unassigned bytes become U+FFFD); control bytes other than TAB dropped; backslash,
-// comma, semicolon and line feed escaped as \\, \,, \; and \n.
+// comma and semicolon escaped as \\, \, and \;. (The Note's line breaks, written as \n, are no record's text.)
 void AppendVcardText(std::string& out, std::string_view value);
 
 // Appends a record's text converted as AppendVcardText converts it, but not escaped.
