@@ -44,7 +44,7 @@ TEST(ContactListTest, HeaderWithAndWithoutSensitiveColumns) {
             "\"Private\"\n");
 }
 
-TEST(ContactListTest, WorkedExampleRecord) {
+TEST(ContactListTest, SampleHouseholdRecord) {
   const test::Household family = test::SampleHousehold();
   EXPECT_EQ(Row(family, false),
             "\"Sample\", \"Adam & Beth\", \"Hillside Ward\", \"12 Elm Street\", \"Lakeview\", \"12345\", "

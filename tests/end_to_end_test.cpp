@@ -41,8 +41,8 @@ class EndToEndTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-// The contact list's worked example, with birth years chosen so that the ages are those of the example today.
-class WorkedExampleTest : public EndToEndTest {
+// The contact list's sample household, with birth years chosen so that the ages are the sample's today.
+class SampleHouseholdTest : public EndToEndTest {
  protected:
   void SetUp() override {
     const Date today = LocalToday();
@@ -88,7 +88,7 @@ class WorkedExampleTest : public EndToEndTest {
   int adam = 0, beth = 0, carl = 0;
 };
 
-TEST_F(WorkedExampleTest, ContactList) {
+TEST_F(SampleHouseholdTest, ContactList) {
   test::RunResult result = Run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, Console());
@@ -105,7 +105,7 @@ TEST_F(WorkedExampleTest, ContactList) {
                            "\", \"1\"\n"));
 }
 
-TEST_F(WorkedExampleTest, ContactListWithSensitiveInformation) {
+TEST_F(SampleHouseholdTest, ContactListWithSensitiveInformation) {
   test::RunResult result = Run({"/!"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, Console());
@@ -129,7 +129,7 @@ TEST_F(WorkedExampleTest, ContactListWithSensitiveInformation) {
                  "\", \"1\"\n"));
 }
 
-TEST_F(WorkedExampleTest, ExcludedOptionalFilesAreNotRead) {
+TEST_F(SampleHouseholdTest, ExcludedOptionalFilesAreNotRead) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"/xc", "/xt"}, {"/f", "/c"}}) {
     test::RunResult result = Run(args);
     EXPECT_EQ(result.status, 0);

@@ -24,7 +24,7 @@ std::string Line(const test::TestPerson& person, bool head) {
   return test::Lines(out);
 }
 
-TEST(FamilyReportTest, WorkedExampleBlock) {
+TEST(FamilyReportTest, SmithHouseholdBlock) {
   EXPECT_EQ(Block(test::SmithHousehold()),
             "Smith<Center>12 Elm St<Right>555-0100\n"
             "\tJohn\tM\t5 Mar\n"

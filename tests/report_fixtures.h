@@ -79,7 +79,7 @@ inline TestPerson Person(int position, std::string_view givenName, std::string_v
   return {p, {}, {}};
 }
 
-// The contact list's worked example, as of 15 June 1999.
+// The contact list's sample household, as of 15 June 1999.
 inline Household SampleHousehold() {
   Household f;
   f.surname = "Sample";
@@ -97,7 +97,7 @@ inline Household SampleHousehold() {
   return f;
 }
 
-// The family report's worked example.
+// The family report's sample household.
 inline Household SmithHousehold() {
   Household f;
   f.surname = "Smith";
