@@ -40,7 +40,7 @@ TEST(AddressBookTest, TextIsUtf8WithStructureEscaped) {
       {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                  // an overlong form is not UTF-8 either
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor a surrogate
       {"tab\there\x01\x1F\x7F", "tab\there"},            // control bytes other than TAB are dropped
-      {"line\nbreak\r", "linebreak"},  // a field holds no line break: a stray LF is a control byte
+      {"line\nbreak\r", "linebreak"},                    // a field holds no line break: a stray LF is a control byte
       {"nul\0byte"s, "nulbyte"},
   };
   for (const Case& c : cases) {
