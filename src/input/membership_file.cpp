@@ -78,7 +78,7 @@ PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store
   person.birthYear = FieldInt(birthDate, 0, 4);
   person.birthMonth = FieldInt(birthDate, 4, 2);
   person.birthDay = FieldInt(birthDate, 6, 2);
-  person.birthDate = store.Keep(birthDate);
+  person.birthDate = birthDate;
   // The birth fields hold at most four digits, so this cannot overflow.
   person.age = today.year - person.birthYear;
   if (today.month < person.birthMonth || (today.month == person.birthMonth && today.day < person.birthDay)) {

@@ -3,10 +3,29 @@
 // one-character field is the character itself, '\0' when the column is blank.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace rollcard {
+
+// A text of at most N characters held in the record itself: for a short field, cheaper than a view and the
+// bytes it points to.
+template <std::size_t N>
+struct ShortText {
+  char bytes[N] = {};
+  std::uint8_t size = 0;
+
+  ShortText& operator=(std::string_view text) {
+    size = static_cast<std::uint8_t>(std::min(N, text.size()));
+    std::memcpy(bytes, text.data(), size);
+    return *this;
+  }
+  operator std::string_view() const { return {bytes, size}; }
+  friend bool operator==(const ShortText& a, std::string_view b) { return std::string_view(a) == b; }
+};
 
 // One calling of a member.
 struct CALLING {
@@ -31,7 +50,7 @@ struct PERSON {
   std::int32_t memberId = 0;
   std::string_view givenName;  // up to 40 characters
   std::string_view surname;    // up to 40 characters
-  std::string_view birthDate;  // YYYYMMDD as in the file
+  ShortText<8> birthDate;      // YYYYMMDD as in the file
   char sex = '\0';
   char statusFlag = '\0';
   char sealedToSpouse = '\0';
@@ -42,12 +61,11 @@ struct PERSON {
   std::int32_t birthMonth = 0;
   std::int32_t birthDay = 0;  // 0: the reports print no birth data
   std::int32_t age = 0;
-  // The member's callings and teaching assignments, in file order: ranges of the STAKE's flat lists
-  // (STAKE::Callings and STAKE::Teachers give them).
+  // Where the member's callings and teaching assignments start in the STAKE's flat lists, which hold them
+  // member by member in file order; the next member's start is this one's end (STAKE::Callings and
+  // STAKE::Teachers give them).
   std::uint32_t callingsBegin = 0;
-  std::uint32_t callingsEnd = 0;
   std::uint32_t teachersBegin = 0;
-  std::uint32_t teachersEnd = 0;
 };
 
 // A one-character field as text: empty for '\0'.

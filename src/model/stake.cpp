@@ -58,11 +58,15 @@ std::span<const PERSON> STAKE::Others(const FAMILY& family) const {
 }
 
 std::span<const CALLING> STAKE::Callings(const PERSON& person) const {
-  return {callings_.data() + person.callingsBegin, person.callingsEnd - person.callingsBegin};
+  const std::size_t next = static_cast<std::size_t>(&person - members_.data()) + 1;
+  const std::size_t end = next < members_.size() ? members_[next].callingsBegin : callings_.size();
+  return {callings_.data() + person.callingsBegin, end - person.callingsBegin};
 }
 
 std::span<const TEACHERS> STAKE::Teachers(const PERSON& person) const {
-  return {teachers_.data() + person.teachersBegin, person.teachersEnd - person.teachersBegin};
+  const std::size_t next = static_cast<std::size_t>(&person - members_.data()) + 1;
+  const std::size_t end = next < members_.size() ? members_[next].teachersBegin : teachers_.size();
+  return {teachers_.data() + person.teachersBegin, end - person.teachersBegin};
 }
 
 void STAKE::SortFamilies() {
@@ -186,6 +190,9 @@ STAKE StakeBuilder::Finish() {
   // Each member's final place, then every member moved there once.
   std::vector<std::uint32_t> finalIndex(members.size());
   for (std::uint32_t k = 0; k < order_.size(); ++k) finalIndex[order_[k]] = k;
+  // The arrival order is done with: let its memory go before the moves need theirs.
+  order_ = {};
+  familyOf_ = {};
   {
     std::vector<std::uint32_t> destination = finalIndex;
     MoveToDestinations(members, destination);
@@ -199,16 +206,10 @@ STAKE StakeBuilder::Finish() {
   std::vector<std::uint32_t> starts;
   GroupByHolder(callings_, callingHolders_, members.size(), finalIndex, starts);
   stake_.callings_ = std::move(callings_);
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    members[i].callingsBegin = starts[i];
-    members[i].callingsEnd = starts[i + 1];
-  }
+  for (std::size_t i = 0; i < members.size(); ++i) members[i].callingsBegin = starts[i];
   GroupByHolder(teachers_, teacherHolders_, members.size(), finalIndex, starts);
   stake_.teachers_ = std::move(teachers_);
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    members[i].teachersBegin = starts[i];
-    members[i].teachersEnd = starts[i + 1];
-  }
+  for (std::size_t i = 0; i < members.size(); ++i) members[i].teachersBegin = starts[i];
   stake_.familyOrder_.resize(stake_.families_.size());
   std::iota(stake_.familyOrder_.begin(), stake_.familyOrder_.end(), 0u);
   stake_.fileType = fileType;

@@ -40,6 +40,7 @@ class STAKE {
 
   std::span<const PERSON> Heads(const FAMILY& family) const;
   std::span<const PERSON> Others(const FAMILY& family) const;
+  // A member's callings and teaching assignments; `person` must be one of this STAKE's members.
   std::span<const CALLING> Callings(const PERSON& person) const;
   std::span<const TEACHERS> Teachers(const PERSON& person) const;
 
