@@ -104,6 +104,17 @@ TEST(MembershipFileTest, AgeCountsWholeYearsOnTheRunDate) {
   }
 }
 
+TEST(MembershipFileTest, RecordShorterThanItsFieldsDecodesThemEmpty) {
+  TextStore store;
+  for (std::string_view record : {std::string_view(), std::string_view("   ")}) {
+    const PERSON person = DecodePerson(record, kToday, store);
+    EXPECT_EQ(person.birthDate, "");
+    EXPECT_EQ(person.givenName, "");
+    EXPECT_EQ(person.sex, '\0');
+    EXPECT_EQ(person.birthDay, 0);
+  }
+}
+
 TEST(MembershipFileTest, BlankLineIsAMemberOfHouseholdZero) {
   StakeBuilder builder;
   AddMember(builder, Normalised("", 3), kToday);

@@ -20,7 +20,8 @@ struct ShortText {
 
   ShortText& operator=(std::string_view text) {
     size = static_cast<std::uint8_t>(std::min(N, text.size()));
-    std::memcpy(bytes, text.data(), size);
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (size > 0) std::memcpy(bytes, text.data(), size);
     return *this;
   }
   operator std::string_view() const { return {bytes, size}; }
