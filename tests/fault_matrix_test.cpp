@@ -486,18 +486,6 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-// The report that the last report option names.
-std::string ReportName(const std::vector<std::string>& args) {
-  std::string name = "ROLLCARD.CSV";
-  for (const std::string& arg : args) {
-    if (arg.size() < 2 || arg[0] != '/') continue;
-    if (arg[1] == 'c') name = "ROLLCARD.CSV";
-    if (arg[1] == 'f') name = "ROLLCRDF.TXT";
-    if (arg[1] == 'p') name = "ROLLCRDP.TXT";
-  }
-  return name;
-}
-
 std::string ReportBytes(const test::TempDir& dir, const std::string& name) {
   return std::filesystem::is_regular_file(dir.File(name)) ? dir.Read(name) : kNoReport;
 }
@@ -559,7 +547,7 @@ TEST_P(FaultMatrixTest, ExactOutputStatusAndReport) {
   }
   EXPECT_EQ(result.output, c.output);
   EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(ReportBytes(dir, ReportName(c.args)), c.report);
+  EXPECT_EQ(ReportBytes(dir, test::ReportName(c.args)), c.report);
   EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "temporary files left";
   if (c.check) c.check(dir);
 }
@@ -643,7 +631,7 @@ TEST(FaultMatrixTest, ReportModes) {
     SCOPED_TRACE(::testing::Message() << std::oct << row.earlierMode << " " << row.umask << " " << row.args.size());
     test::TempDir dir;
     dir.Write("MEMOUT.DAT", kBase);
-    const std::string report = ReportName(row.args);
+    const std::string report = test::ReportName(row.args);
     if (row.earlierMode != -1) {
       dir.Write(report, kEarlier);
       ASSERT_EQ(chmod(dir.File(report).c_str(), static_cast<mode_t>(row.earlierMode)), 0);

@@ -75,19 +75,12 @@ Outcome RunWithLimit(const std::string& dir, const std::vector<std::string>& arg
   return {console.text(), status};
 }
 
-std::string ReportName(const std::vector<std::string>& args) {
-  if (!args.empty() && args.back() == "/f") return "ROLLCRDF.TXT";
-  if (!args.empty() && args.back() == "/p") return "ROLLCRDP.TXT";
-  if (!args.empty() && args.back() == "/v") return "ROLLCARD.VCF";
-  return "ROLLCARD.CSV";
-}
-
 class OutOfMemoryTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   test::TempDir dir;
   test::CopyExamples(dir);
-  const std::string report = ReportName(GetParam());
+  const std::string report = test::ReportName(GetParam());
   const Outcome normal = RunWithLimit(dir.path(), GetParam(), -1);
   const long allocations = allocationsMade;
   const std::string normalReport = dir.Read(report);

@@ -122,6 +122,28 @@ std::string DosLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::string ReportName(const std::vector<std::string>& args) {
+  std::string name = "ROLLCARD.CSV";
+  for (const std::string& arg : args) {
+    if (arg.size() < 2 || arg[0] != '/') continue;
+    switch (arg[1] | 0x20) {  // either case
+      case 'c':
+        name = "ROLLCARD.CSV";
+        break;
+      case 'f':
+        name = "ROLLCRDF.TXT";
+        break;
+      case 'p':
+        name = "ROLLCRDP.TXT";
+        break;
+      case 'v':
+        name = "ROLLCARD.VCF";
+        break;
+    }
+  }
+  return name;
+}
+
 std::string OpenError(std::string_view path, int code) {
   return "Error opening file " + std::string(path) + " (" + std::to_string(code) + ").\n";
 }

@@ -110,6 +110,9 @@ struct RunOptions {
 // Runs the built rollcard binary in `dir` with `args` (end-to-end tests only: POSIX).
 RunResult RunBinary(const std::string& dir, const std::vector<std::string>& args, const RunOptions& options = {});
 
+// The report file that the last report option of `args` names (the contact list when none does).
+std::string ReportName(const std::vector<std::string>& args);
+
 // The console line of a failed file operation: "Error opening file %s (%d).\n", reading or writing.
 std::string OpenError(std::string_view path, int code);
 std::string ReadError(std::string_view path, int code);

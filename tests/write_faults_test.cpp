@@ -38,13 +38,7 @@ class WriteFaultsTest : public ::testing::TestWithParam<std::vector<std::string>
     return files;
   }
 
-  std::string ReportName() const {
-    const std::vector<std::string>& args = GetParam();
-    if (!args.empty() && args.back() == "/f") return "ROLLCRDF.TXT";
-    if (!args.empty() && args.back() == "/p") return "ROLLCRDP.TXT";
-    if (!args.empty() && args.back() == "/v") return "ROLLCARD.VCF";
-    return "ROLLCARD.CSV";
-  }
+  std::string ReportName() const { return test::ReportName(GetParam()); }
 
   std::string Run(test::FaultyFiles& files, int& status) {
     test::ScopedCwd cwd(dir_.path());

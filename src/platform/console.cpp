@@ -61,6 +61,14 @@ void StdoutConsole::SendBuffer() {
   lastSent_ = Now();
 }
 
-int StdoutConsole::Send(const char* data, std::size_t size) { return standard_output::Write(data, size); }
+int StdoutConsole::Send(const char* data, std::size_t size) {
+  while (size > 0) {
+    std::size_t written = 0;
+    if (int error = standard_output::WriteSome(data, size, written)) return error;
+    data += written;
+    size -= written;
+  }
+  return 0;
+}
 
 }  // namespace rollcard

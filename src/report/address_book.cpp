@@ -94,15 +94,6 @@ struct VcardNote {
   void Break() { out.append("\\n"); }
 };
 
-// The first name column of the contact list: the first head's given names, and " & " and the second's.
-void AppendGivenNames(std::string& out, std::span<const PERSON> heads) {
-  AppendVcardText(out, heads[0].givenName);
-  if (heads.size() > 1) {
-    out.append(" & ");
-    AppendVcardText(out, heads[1].givenName);
-  }
-}
-
 // The conversion, with `ascii` putting each byte below 0x80 (escaped or as it is).
 template <class Ascii>
 void Convert(std::string& out, std::string_view value, Ascii ascii) {
@@ -171,15 +162,16 @@ void WriteCard(const STAKE& stake, const FAMILY& family, bool includeSensitive, 
   AppendInt(line, family.familyId);
   AppendFolded(out, line);
 
+  VcardNote names{line};
   property("N:");
   AppendVcardText(line, family.surname);
   line.push_back(';');
-  AppendGivenNames(line, heads);
+  note::GivenNames(heads, names);
   line.append(";;;");
   AppendFolded(out, line);
 
   property("FN:");
-  AppendGivenNames(line, heads);
+  note::GivenNames(heads, names);
   if (!family.surname.empty()) {
     line.push_back(' ');
     AppendVcardText(line, family.surname);

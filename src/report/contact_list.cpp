@@ -1,6 +1,5 @@
 #include "report/contact_list.h"
 
-#include "model/surname.h"
 #include "platform/text_writer.h"
 #include "report/note.h"
 #include "report/report_file.h"
@@ -63,11 +62,8 @@ void WriteContactRow(const STAKE& stake, const FAMILY& family, bool includeSensi
   out.push_back('"');
   AppendText(out, family.surname);
   out.append("\", \"");
-  AppendText(out, first.givenName);
-  if (second) {
-    out.append(" & ");
-    AppendText(out, second->givenName);
-  }
+  CsvNote names{out};
+  note::GivenNames(heads, names);
   out.push_back('"');
   for (std::string_view value : {family.unitName, family.address, family.city, family.zip, family.phone}) {
     AppendColumn(out, value);

@@ -86,6 +86,17 @@ void Entry(const STAKE& stake, const PERSON& person, bool head, std::string_view
   out.Break();
 }
 
+// The first name column of the contact list, which the address book's name shares: the first head's given
+// names, and " & " and the second head's when there is one. `heads` is not empty.
+template <class Out>
+void GivenNames(std::span<const PERSON> heads, Out& out) {
+  out.Text(heads[0].givenName);
+  if (heads.size() > 1) {
+    out.Literal(" & ");
+    out.Text(heads[1].givenName);
+  }
+}
+
 // Every entry of the household's Note, for a household with at least one head.
 template <class Out>
 void Entries(const STAKE& stake, const FAMILY& family, bool includeSensitive, Out& out) {

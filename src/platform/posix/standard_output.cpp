@@ -8,15 +8,14 @@ namespace rollcard::standard_output {
 
 bool IsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-int Write(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+int WriteSome(const char* data, std::size_t size, std::size_t& written) {
+  ssize_t n;
+  do {
+    n = ::write(STDOUT_FILENO, data, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return errno;
+  if (n == 0) return EIO;
+  written = static_cast<std::size_t>(n);
   return 0;
 }
 

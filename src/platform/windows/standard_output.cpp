@@ -20,15 +20,12 @@ bool IsTerminal() {
 }
 
 // Descriptor 1 is in the C runtime's text mode, which writes each "\n" as CR LF.
-int Write(const char* data, std::size_t size) {
-  while (size > 0) {
-    unsigned chunk = size > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(size);
-    int written = _write(kStdout, data, chunk);
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+int WriteSome(const char* data, std::size_t size, std::size_t& written) {
+  const unsigned chunk = size > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(size);
+  const int n = _write(kStdout, data, chunk);
+  if (n < 0) return errno;
+  if (n == 0) return EIO;
+  written = static_cast<std::size_t>(n);
   return 0;
 }
 
