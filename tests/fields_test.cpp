@@ -74,5 +74,25 @@ TEST(FieldIntTest, DecodesTheTrimmedField) {
             1);
 }
 
+// The decoders that skip FieldText must give what decoding its text gives, for every short field over the
+// bytes that decide it: white space, NUL, signs, digits and a letter.
+TEST(FieldIntTest, RawColumnsDecodeAsTheirText) {
+  const std::string alphabet = " \t\r\n\0-+07a"s;
+  const std::size_t n = alphabet.size();
+  for (std::size_t length = 0; length <= 4; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < length; ++i) combinations *= n;
+    for (std::size_t k = 0; k < combinations; ++k) {
+      std::string field;
+      for (std::size_t i = 0, rest = k; i < length; ++i, rest /= n) field.push_back(alphabet[rest % n]);
+      const std::string line = "x" + field;
+      ASSERT_EQ(FieldInt(line, 1, length), ParseInt(FieldText(line, 1, length))) << testing::PrintToString(field);
+      const std::string_view text = FieldText(line, 1, 1);
+      ASSERT_EQ(FieldChar(line, 1), text.empty() ? '\0' : text[0]) << testing::PrintToString(field);
+    }
+  }
+  EXPECT_EQ(FieldChar("x", 1), '\0');  // past the line's end
+}
+
 }  // namespace
 }  // namespace rollcard

@@ -1,6 +1,7 @@
 #include "model/stake.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,6 +213,35 @@ TEST(StakeTest, MemberLookupAgreesWithWalkingTheHouseholds) {
       EXPECT_EQ(nameOf[*found[memberId]], walked->givenName) << memberId;
     }
   }
+}
+
+// Through its growth, the flat index answers as a map that keeps each key's first value; the numbers outside
+// the direct table go to it.
+TEST(KeyIndexTest, KeepsTheFirstValueOfEachKeyAsAMapWould) {
+  std::mt19937_64 random(11);
+  KeyIndex index;
+  NumberIndex numbers;
+  std::map<std::uint64_t, std::size_t> expected;
+  std::map<std::int32_t, std::size_t> expectedNumbers;
+  for (std::size_t value = 0; value < 5000; ++value) {
+    // Few distinct keys, so that most inserts meet a key that is there already.
+    const std::uint64_t key = random() % 3000 * 0x100000001u;
+    index.InsertFirst(key, value);
+    expected.emplace(key, value);
+    const auto number = static_cast<std::int32_t>(random() % 3000 * 1000003);
+    numbers.InsertFirst(number, value);
+    expectedNumbers.emplace(number, value);
+  }
+  for (std::uint64_t k = 0; k < 3100; ++k) {
+    const std::uint64_t key = k * 0x100000001u;
+    auto it = expected.find(key);
+    ASSERT_EQ(index.Find(key), it == expected.end() ? std::nullopt : std::optional(it->second)) << key;
+    const auto number = static_cast<std::int32_t>(k * 1000003);
+    auto at = expectedNumbers.find(number);
+    ASSERT_EQ(numbers.Find(number), at == expectedNumbers.end() ? std::nullopt : std::optional(at->second));
+  }
+  index.Clear();
+  EXPECT_EQ(index.Find(0), std::nullopt);
 }
 
 // One household of many members, arriving in falling position order: still O(n log n).

@@ -41,7 +41,17 @@ std::string_view FieldText(std::string_view line, std::size_t offset, std::size_
 }
 
 std::int32_t FieldInt(std::string_view line, std::size_t offset, std::size_t width) {
-  return ParseInt(FieldText(line, offset, width));
+  if (offset >= line.size()) return 0;
+  // The digits end at the first other byte, a NUL or a trailing blank among them, so the raw columns give the
+  // value of their text without trimming or cutting them first.
+  return ParseInt(line.substr(offset, width));
+}
+
+char FieldChar(std::string_view line, std::size_t offset) {
+  if (offset >= line.size()) return '\0';
+  const char c = line[offset];
+  // What trimming and the cut at a NUL leave of a one-column field.
+  return (c == ' ' || c == '\r' || c == '\n') ? '\0' : c;
 }
 
 }  // namespace rollcard

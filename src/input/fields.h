@@ -24,4 +24,7 @@ std::string_view FieldText(std::string_view line, std::size_t offset, std::size_
 // ParseInt of the FieldText of the same columns; 0 when they are blank or past the line's end.
 std::int32_t FieldInt(std::string_view line, std::size_t offset, std::size_t width);
 
+// The one-column field at `offset` as a character: '\0' when its text is empty.
+char FieldChar(std::string_view line, std::size_t offset);
+
 }  // namespace rollcard

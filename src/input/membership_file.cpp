@@ -52,12 +52,6 @@ std::string_view GivenNameOf(std::string_view name) {
   return rest.substr(start);
 }
 
-// A one-character field: its character, or '\0' when blank.
-char Flag(std::string_view record, std::size_t offset) {
-  std::string_view text = FieldText(record, offset, 1);
-  return text.empty() ? '\0' : text[0];
-}
-
 }  // namespace
 
 PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store) {
@@ -68,12 +62,12 @@ PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store
   std::string_view name = store.Keep(FieldText(record, 20, 40));
   person.givenName = GivenNameOf(name);
   person.surname = SurnameOf(name);
-  person.sex = Flag(record, 342);
-  person.statusFlag = Flag(record, 343);
-  person.married = Flag(record, 344);
-  person.spouseIsMember = Flag(record, 346);
-  person.sealedToSpouse = Flag(record, 347);
-  person.sealedToPriorSpouse = Flag(record, 348);
+  person.sex = FieldChar(record, 342);
+  person.statusFlag = FieldChar(record, 343);
+  person.married = FieldChar(record, 344);
+  person.spouseIsMember = FieldChar(record, 346);
+  person.sealedToSpouse = FieldChar(record, 347);
+  person.sealedToPriorSpouse = FieldChar(record, 348);
   std::string_view birthDate = FieldText(record, 318, 8);
   person.birthYear = FieldInt(birthDate, 0, 4);
   person.birthMonth = FieldInt(birthDate, 4, 2);

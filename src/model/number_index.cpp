@@ -1,6 +1,7 @@
 #include "model/number_index.h"
 
 #include <random>
+#include <utility>
 
 namespace rollcard {
 
@@ -30,9 +31,44 @@ std::size_t MixedHash::operator()(std::uint64_t key) const {
   return static_cast<std::size_t>(z ^ (z >> 31));
 }
 
+std::size_t KeyIndex::SlotOf(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = MixedHash()(key) & mask;
+  while (slots_[i].value != kEmpty && slots_[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+void KeyIndex::Grow() {
+  const std::size_t size = slots_.empty() ? 16 : slots_.size() * 2;
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+  for (const Slot& slot : old) {
+    if (slot.value != kEmpty) slots_[SlotOf(slot.key)] = slot;
+  }
+}
+
+void KeyIndex::InsertFirst(std::uint64_t key, std::size_t value) {
+  if (2 * (size_ + 1) > slots_.size()) Grow();
+  Slot& slot = slots_[SlotOf(key)];
+  if (slot.value != kEmpty) return;
+  slot = {key, static_cast<std::uint32_t>(value)};
+  ++size_;
+}
+
+std::optional<std::size_t> KeyIndex::Find(std::uint64_t key) const {
+  if (slots_.empty()) return std::nullopt;
+  const Slot& slot = slots_[SlotOf(key)];
+  if (slot.value == kEmpty) return std::nullopt;
+  return slot.value;
+}
+
+void KeyIndex::Clear() {
+  slots_.clear();
+  size_ = 0;
+}
+
 void NumberIndex::InsertFirst(std::int32_t number, std::size_t value) {
   if (number < kFiveColumnMin || number > kFiveColumnMax) {
-    outside_.emplace(static_cast<std::uint32_t>(number), value);
+    outside_.InsertFirst(static_cast<std::uint32_t>(number), value);
     return;
   }
   if (table_.empty()) table_.assign(kTableSize, kEmpty);
@@ -42,9 +78,7 @@ void NumberIndex::InsertFirst(std::int32_t number, std::size_t value) {
 
 std::optional<std::size_t> NumberIndex::Find(std::int32_t number) const {
   if (number < kFiveColumnMin || number > kFiveColumnMax) {
-    auto it = outside_.find(static_cast<std::uint32_t>(number));
-    if (it == outside_.end()) return std::nullopt;
-    return it->second;
+    return outside_.Find(static_cast<std::uint32_t>(number));
   }
   if (table_.empty()) return std::nullopt;
   std::size_t slot = table_[static_cast<std::size_t>(number - kFiveColumnMin)];
@@ -54,7 +88,7 @@ std::optional<std::size_t> NumberIndex::Find(std::int32_t number) const {
 
 void NumberIndex::Clear() {
   table_.clear();
-  outside_.clear();
+  outside_.Clear();
 }
 
 }  // namespace rollcard

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace rollcard {
@@ -21,6 +20,29 @@ struct MixedHash {
   std::size_t operator()(std::uint64_t key) const;
 };
 
+// The first value stored for each 64-bit key, in one flat table probed in line: a lookup costs one cache line
+// or two, where a map of nodes walks a chain of allocations. Keys go through MixedHash.
+class KeyIndex {
+ public:
+  // Keeps the value stored first for `key`; values are below 2^32 - 1.
+  void InsertFirst(std::uint64_t key, std::size_t value);
+  std::optional<std::size_t> Find(std::uint64_t key) const;
+  void Clear();
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t value = kEmpty;
+  };
+  // The first slot of `key`'s probe sequence, or the empty slot where it would go.
+  std::size_t SlotOf(std::uint64_t key) const;
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::size_t size_ = 0;
+};
+
 // The first value stored for each number: a direct table from kFiveColumnMin to kFiveColumnMax, and a mixed
 // hash for numbers outside it, which no 5-column field can give but a caller may.
 class NumberIndex {
@@ -33,7 +55,7 @@ class NumberIndex {
  private:
   static constexpr std::size_t kEmpty = SIZE_MAX;
   std::vector<std::size_t> table_;  // allocated at the first insert
-  std::unordered_map<std::uint64_t, std::size_t, MixedHash> outside_;
+  KeyIndex outside_;
 };
 
 }  // namespace rollcard

@@ -94,7 +94,7 @@ std::size_t StakeBuilder::AddFamily(const FAMILY& family) {
   const std::size_t index = stake_.families_.size();
   stake_.families_.push_back(family);
   placed_.emplace_back();
-  byFamilyAndUnit_.emplace(FamilyKey(family.familyId, family.unitNumber), index);
+  byFamilyAndUnit_.InsertFirst(FamilyKey(family.familyId, family.unitNumber), index);
   byFamily_.InsertFirst(family.familyId, index);
   lastFamily_ = index;
   return index;
@@ -107,10 +107,9 @@ std::optional<std::size_t> StakeBuilder::FindFamily(std::int32_t familyId, std::
     const FAMILY& last = stake_.families_[*lastFamily_];
     if (last.familyId == familyId && last.unitNumber == unitNumber) return lastFamily_;
   }
-  auto it = byFamilyAndUnit_.find(FamilyKey(familyId, unitNumber));
-  if (it == byFamilyAndUnit_.end()) return std::nullopt;
-  lastFamily_ = it->second;
-  return it->second;
+  std::optional<std::size_t> found = byFamilyAndUnit_.Find(FamilyKey(familyId, unitNumber));
+  if (found) lastFamily_ = found;
+  return found;
 }
 
 void StakeBuilder::AddMember(std::size_t family, const PERSON& person) {

@@ -122,7 +122,7 @@ class StakeBuilder {
   std::unordered_map<std::uint64_t, std::string_view, MixedHash> unitNames_;
   // Both keep the first household created for their key. Unit numbers come from 12 columns, too wide for a
   // table, so that pair goes through the mixed hash.
-  std::unordered_map<std::uint64_t, std::size_t, MixedHash> byFamilyAndUnit_;
+  KeyIndex byFamilyAndUnit_;
   NumberIndex byFamily_;
   // The last household found or added: the members of a household mostly stand together in the file.
   std::optional<std::size_t> lastFamily_;
