@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t f = builder.AddFamily(family);
   rollcard::PERSON head;
   head.position = 1;
-  head.givenName = fields[6];
-  head.surname = fields[0];
+  head.SetGivenName(fields[6]);
+  head.SetSurname(fields[0]);
   builder.AddMember(f, head);
   const rollcard::STAKE stake = builder.Finish();
   std::string card;

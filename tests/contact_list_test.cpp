@@ -159,7 +159,7 @@ TEST(ContactListTest, TeachingLinesForEachNamedTeacher) {
   };
   for (const Case& c : cases) {
     std::string out;
-    WriteTeachingLines(TEACHERS{c.kind, 0, 0, c.teacher1, c.teacher2}, out);
+    WriteTeachingLines(test::Teachers(c.kind, 0, 0, c.teacher1, c.teacher2), out);
     EXPECT_EQ(test::Lines(out), c.expected);
   }
 }
@@ -170,7 +170,7 @@ TEST(ContactListTest, DoubleQuotesInsideValuesAreDoubled) {
   family.address = "\"The Barn\"";
   test::TestPerson head = Person(1, "Jo \"JJ\"", "O\"Dell", "M", {});
   head.callings.push_back(CALLING{1, "Q\"", "Say \"hi\"", "9901", 1});
-  head.teachers.push_back(TEACHERS{'"', 0, 1, "A \"B\"", ""});
+  head.teachers.push_back(test::Teachers('"', 0, 1, "A \"B\"", ""));
   family.heads.push_back(head);
   EXPECT_EQ(Row(family, false),
             "\"O\"\"Dell\", \"Jo \"\"JJ\"\"\", \"\", \"\"\"The Barn\"\"\", \"\", \"\", \"\",\"Jo \"\"JJ\"\", M\n"

@@ -70,8 +70,8 @@ TEST(MembershipFileTest, NameSplitsIntoSurnameAndGivenName) {
     m.name = c.name;
     TextStore store;
     PERSON person = DecodePerson(MemberLine(m), kToday, store);
-    EXPECT_EQ(person.surname, c.surname) << c.name;
-    EXPECT_EQ(person.givenName, c.givenName) << c.name;
+    EXPECT_EQ(person.surname(), c.surname) << c.name;
+    EXPECT_EQ(person.givenName(), c.givenName) << c.name;
   }
 }
 
@@ -109,7 +109,7 @@ TEST(MembershipFileTest, RecordShorterThanItsFieldsDecodesThemEmpty) {
   for (std::string_view record : {std::string_view(), std::string_view("   ")}) {
     const PERSON person = DecodePerson(record, kToday, store);
     EXPECT_EQ(person.birthDate, "");
-    EXPECT_EQ(person.givenName, "");
+    EXPECT_EQ(person.givenName(), "");
     EXPECT_EQ(person.sex, '\0');
     EXPECT_EQ(person.birthDay, 0);
   }

@@ -62,8 +62,8 @@ TEST(TeachersFileTest, DecodesTheFixedColumns) {
   const std::string line = test::TeachersLine('V', "Doe, Jane", "Roe, Ann", "01234", "01");
   TEACHERS teachers = DecodeTeachers(line);
   EXPECT_EQ(teachers.kind, 'V');
-  EXPECT_EQ(teachers.teacher1, "Doe, Jane");
-  EXPECT_EQ(teachers.teacher2, "Roe, Ann");
+  EXPECT_EQ(teachers.teacher1(), "Doe, Jane");
+  EXPECT_EQ(teachers.teacher2(), "Roe, Ann");
   EXPECT_EQ(teachers.familyId, 1234);
   EXPECT_EQ(teachers.position, 1);
   EXPECT_EQ(DecodeTeachers("\xE9" + std::string(400, ' ')).kind, -23);  // signed char, widened

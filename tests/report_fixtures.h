@@ -51,6 +51,16 @@ inline std::string Lines(const std::string& bytes) {
   return text;
 }
 
+inline TEACHERS Teachers(int kind, std::int32_t familyId, std::int32_t position, std::string_view teacher1,
+                         std::string_view teacher2) {
+  TEACHERS teachers;
+  teachers.kind = kind;
+  teachers.familyId = familyId;
+  teachers.position = position;
+  teachers.SetTeachers(teacher1, teacher2);
+  return teachers;
+}
+
 struct Birth {
   int year = 0, month = 0, day = 0, age = 0;
 };
@@ -61,8 +71,8 @@ inline TestPerson Person(int position, std::string_view givenName, std::string_v
                          Birth birth, std::string_view statusFlag = "", std::string_view flags = "") {
   PERSON p;
   p.position = position;
-  p.givenName = givenName;
-  p.surname = surname;
+  p.SetGivenName(givenName);
+  p.SetSurname(surname);
   p.sex = Flag(sex);
   p.birthYear = birth.year;
   p.birthMonth = birth.month;
@@ -90,7 +100,7 @@ inline Household SampleHousehold() {
   f.phone = "555-0100";
   TestPerson adam = Person(1, "Adam", "Sample", "M", {1961, 3, 5, 38}, "E", "YYYN");
   adam.callings.push_back(CALLING{1, "ORG1", "Instructor", "9902", 2});
-  adam.teachers.push_back(TEACHERS{'H', 0, 1, "Doe, John", "Roe, Rick"});
+  adam.teachers.push_back(Teachers('H', 0, 1, "Doe, John", "Roe, Rick"));
   f.heads.push_back(adam);
   f.heads.push_back(Person(2, "Beth", "Other", "F", {1963, 11, 21, 35}, "E", "YYYN"));
   f.others.push_back(Person(3, "Carl", "Sample", "M", {1990, 7, 9, 8}, "E", "NNNN"));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/surname.h"
+#include "report_fixtures.h"
 
 namespace rollcard {
 namespace {
@@ -17,7 +18,7 @@ PERSON Member(std::int32_t position, std::int32_t memberId = 0, std::string_view
   PERSON person;
   person.position = position;
   person.memberId = memberId;
-  person.givenName = givenName;
+  person.SetGivenName(givenName);
   return person;
 }
 
@@ -37,7 +38,7 @@ std::vector<std::int32_t> Positions(std::span<const PERSON> list) {
 
 std::vector<std::string_view> Names(std::span<const PERSON> list) {
   std::vector<std::string_view> names;
-  for (const PERSON& p : list) names.push_back(p.givenName);
+  for (const PERSON& p : list) names.push_back(p.givenName());
   return names;
 }
 
@@ -132,7 +133,7 @@ TEST(StakeTest, CallingsAndTeachersStandWithTheirMemberInFileOrder) {
   builder.AttachCalling(1, CALLING{20, "A", "first of f2", "", 0});
   builder.AttachCalling(0, CALLING{30, "B", "only of g3", "", 0});
   builder.AttachCalling(1, CALLING{20, "C", "second of f2", "", 0});
-  builder.AttachTeachers(2, TEACHERS{'H', 1, 1, "t1", ""});
+  builder.AttachTeachers(2, test::Teachers('H', 1, 1, "t1", ""));
   const STAKE stake = builder.Finish();
   std::vector<std::string_view> titles;
   for (std::uint32_t index : stake.familyOrder()) {
@@ -140,7 +141,7 @@ TEST(StakeTest, CallingsAndTeachersStandWithTheirMemberInFileOrder) {
     for (auto list : {stake.Heads(family), stake.Others(family)}) {
       for (const PERSON& person : list) {
         for (const CALLING& calling : stake.Callings(person)) titles.push_back(calling.title);
-        for (const TEACHERS& teachers : stake.Teachers(person)) titles.push_back(teachers.teacher1);
+        for (const TEACHERS& teachers : stake.Teachers(person)) titles.push_back(teachers.teacher1());
       }
     }
   }
@@ -210,7 +211,7 @@ TEST(StakeTest, MemberLookupAgreesWithWalkingTheHouseholds) {
     }
     ASSERT_EQ(found[memberId].has_value(), walked != nullptr) << memberId;
     if (walked) {
-      EXPECT_EQ(nameOf[*found[memberId]], walked->givenName) << memberId;
+      EXPECT_EQ(nameOf[*found[memberId]], walked->givenName()) << memberId;
     }
   }
 }

@@ -56,12 +56,13 @@ std::string_view GivenNameOf(std::string_view name) {
 
 PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store) {
   PERSON person;
-  person.position = FieldInt(record, 18, 2);
+  // Two columns hold -9 to 99 and four -999 to 9999, so the narrow fields take every value.
+  person.position = static_cast<std::int16_t>(FieldInt(record, 18, 2));
   person.memberId = FieldInt(record, 140, kNumberColumns);
   // Both names lie inside the name field, so it is kept once and the two are views into it.
   std::string_view name = store.Keep(FieldText(record, 20, 40));
-  person.givenName = GivenNameOf(name);
-  person.surname = SurnameOf(name);
+  person.SetGivenName(GivenNameOf(name));
+  person.SetSurname(SurnameOf(name));
   person.sex = FieldChar(record, 342);
   person.statusFlag = FieldChar(record, 343);
   person.married = FieldChar(record, 344);
@@ -69,9 +70,9 @@ PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store
   person.sealedToSpouse = FieldChar(record, 347);
   person.sealedToPriorSpouse = FieldChar(record, 348);
   std::string_view birthDate = FieldText(record, 318, 8);
-  person.birthYear = FieldInt(birthDate, 0, 4);
-  person.birthMonth = FieldInt(birthDate, 4, 2);
-  person.birthDay = FieldInt(birthDate, 6, 2);
+  person.birthYear = static_cast<std::int16_t>(FieldInt(birthDate, 0, 4));
+  person.birthMonth = static_cast<std::int16_t>(FieldInt(birthDate, 4, 2));
+  person.birthDay = static_cast<std::int16_t>(FieldInt(birthDate, 6, 2));
   person.birthDate = birthDate;
   // The birth fields hold at most four digits, so this cannot overflow.
   person.age = today.year - person.birthYear;
@@ -85,7 +86,7 @@ void AttachMember(StakeBuilder& stake, std::size_t family, const PERSON& person,
   if (person.position == 1) {
     // A later position-1 member replaces what an earlier one set.
     FAMILY& household = stake.Family(family);
-    household.surname = person.surname;
+    household.surname = person.surname();
     household.address = stake.Keep(FieldText(record, 145, 40));
     household.phone = stake.Keep(FieldText(record, 350, 20));
     household.city = stake.Keep(FieldText(record, 185, 120));

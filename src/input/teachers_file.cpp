@@ -12,8 +12,7 @@ TEACHERS DecodeTeachers(std::string_view line) {
   TEACHERS teachers;
   // The byte as a signed char, widened: the kind is stored however odd it is.
   teachers.kind = line.empty() ? 0 : static_cast<signed char>(line[0]);
-  teachers.teacher1 = FieldText(line, 48, 41);
-  teachers.teacher2 = FieldText(line, 89, 41);
+  teachers.SetTeachers(FieldText(line, 48, 41), FieldText(line, 89, 41));
   teachers.familyId = FieldInt(line, 369, kNumberColumns);
   teachers.position = FieldInt(line, 374, 2);
   return teachers;
@@ -28,11 +27,10 @@ void ReadTeachers(StakeBuilder& stake, Files& files, Console& console) {
     std::optional<std::size_t> family = stake.FindFamily(teachers.familyId, -1);
     std::optional<std::size_t> taught = family ? stake.FindByPosition(*family, teachers.position) : std::nullopt;
     if (taught) {
-      teachers.teacher1 = stake.Keep(teachers.teacher1);
-      teachers.teacher2 = stake.Keep(teachers.teacher2);
+      teachers.SetTeachers(stake.Keep(teachers.teacher1()), stake.Keep(teachers.teacher2()));
       stake.AttachTeachers(*taught, teachers);
     } else {
-      console.Write("  Orphaned teachers " + std::string(teachers.teacher1) + "-" + std::string(teachers.teacher2) +
+      console.Write("  Orphaned teachers " + std::string(teachers.teacher1()) + "-" + std::string(teachers.teacher2()) +
                     "\n");
     }
   });

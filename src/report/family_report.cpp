@@ -24,8 +24,8 @@ void WriteFamilyBlock(const STAKE& stake, const FAMILY& family, std::string& out
 
 void WriteFamilyLine(const PERSON& person, bool head, std::string_view familySurname, std::string& out) {
   out.append(head ? "\t" : "\t\t");
-  out.append(person.givenName);
-  if (CompareSurnames(person.surname, familySurname) != 0) out.append(" (").append(person.surname).append(")");
+  out.append(person.givenName());
+  if (CompareSurnames(person.surname(), familySurname) != 0) out.append(" (").append(person.surname()).append(")");
   out.append("\t").append(CharText(person.sex));
   if (person.birthDay != 0) {
     out.push_back('\t');

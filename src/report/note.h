@@ -40,7 +40,7 @@ void CallingLine(const CALLING& calling, Out& out) {
 // A line break and "  HT:name" (or VT:, or the kind's own letter) for each teacher's name that is not empty.
 template <class Out>
 void TeachingLines(const TEACHERS& teachers, Out& out) {
-  for (std::string_view name : {teachers.teacher1, teachers.teacher2}) {
+  for (std::string_view name : {teachers.teacher1(), teachers.teacher2()}) {
     if (name.empty()) continue;
     const char kind = static_cast<char>(teachers.kind);  // H, V or whatever the file held
     out.Break();
@@ -55,10 +55,10 @@ void TeachingLines(const TEACHERS& teachers, Out& out) {
 template <class Out>
 void Entry(const STAKE& stake, const PERSON& person, bool head, std::string_view familySurname, bool includeSensitive,
            Out& out) {
-  out.Text(person.givenName);
-  if (CompareSurnames(person.surname, familySurname) != 0) {
+  out.Text(person.givenName());
+  if (CompareSurnames(person.surname(), familySurname) != 0) {
     out.Literal(" (");
-    out.Text(person.surname);
+    out.Text(person.surname());
     out.Literal(")");
   }
   out.Literal(", ");
@@ -90,10 +90,10 @@ void Entry(const STAKE& stake, const PERSON& person, bool head, std::string_view
 // names, and " & " and the second head's when there is one. `heads` is not empty.
 template <class Out>
 void GivenNames(std::span<const PERSON> heads, Out& out) {
-  out.Text(heads[0].givenName);
+  out.Text(heads[0].givenName());
   if (heads.size() > 1) {
     out.Literal(" & ");
-    out.Text(heads[1].givenName);
+    out.Text(heads[1].givenName());
   }
 }
 

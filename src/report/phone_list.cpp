@@ -12,8 +12,8 @@ void WritePhoneList(const STAKE& stake, Files& files, const std::string& path, C
 void WritePhoneLine(const STAKE& stake, const FAMILY& family, std::string& out) {
   std::span<const PERSON> heads = stake.Heads(family);
   if (heads.empty()) return;
-  out.append(family.phone).append("\t").append(family.surname).append(", ").append(heads[0].givenName);
-  if (heads.size() > 1) out.append(" & ").append(heads[1].givenName);
+  out.append(family.phone).append("\t").append(family.surname).append(", ").append(heads[0].givenName());
+  if (heads.size() > 1) out.append(" & ").append(heads[1].givenName());
   out.append(kLineEnd);
 }
 
