@@ -86,7 +86,7 @@ TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   const std::string normalReport = dir.Read(report);
   const std::string earlier = "an earlier report\r\n";
   ASSERT_EQ(normal.status, 0);
-  ASSERT_GT(allocations, 50);
+  ASSERT_GT(allocations, 20);  // a real run, not one cut short: the text arena makes few allocations
   long failures = 0;
   for (long n = 0; n < allocations; ++n) {
     dir.Write(report, earlier);

@@ -1,5 +1,6 @@
 // The rollcard executable: the arguments, standard output, the system's files and today's date handed to one
 // run, in a process made safe for it first.
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
   rollcard::PrepareProcess();
+  std::pmr::set_default_resource(&rollcard::BigBlockMemory());
   rollcard::StdoutConsole console;
   try {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

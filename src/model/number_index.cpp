@@ -40,7 +40,7 @@ std::size_t KeyIndex::SlotOf(std::uint64_t key) const {
 
 void KeyIndex::Grow() {
   const std::size_t size = slots_.empty() ? 16 : slots_.size() * 2;
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+  std::pmr::vector<Slot> old = std::exchange(slots_, std::pmr::vector<Slot>(size));
   for (const Slot& slot : old) {
     if (slot.value != kEmpty) slots_[SlotOf(slot.key)] = slot;
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -39,7 +40,7 @@ class KeyIndex {
   std::size_t SlotOf(std::uint64_t key) const;
   void Grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::pmr::vector<Slot> slots_;  // a power of two in size, at most half full
   std::size_t size_ = 0;
 };
 
@@ -54,7 +55,7 @@ class NumberIndex {
 
  private:
   static constexpr std::size_t kEmpty = SIZE_MAX;
-  std::vector<std::size_t> table_;  // allocated at the first insert
+  std::pmr::vector<std::size_t> table_;  // allocated at the first insert
   KeyIndex outside_;
 };
 

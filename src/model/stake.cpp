@@ -19,7 +19,7 @@ bool IsHead(const PERSON& person) { return person.position == 1 || person.positi
 // Moves each item to its destination, `destination` being a permutation: O(n), one item moved at a time, no
 // second copy of the items.
 template <class T>
-void MoveToDestinations(std::vector<T>& items, std::vector<std::uint32_t>& destination) {
+void MoveToDestinations(std::pmr::vector<T>& items, std::pmr::vector<std::uint32_t>& destination) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     while (destination[i] != i) {
       const std::size_t j = destination[i];
@@ -32,15 +32,15 @@ void MoveToDestinations(std::vector<T>& items, std::vector<std::uint32_t>& desti
 // Puts the records in holder order, each holder's in the order they came (a stable counting sort, done in place),
 // and sets `starts` to each holder's first record: holder h has [starts[h], starts[h + 1]).
 template <class T>
-void GroupByHolder(std::vector<T>& records, std::vector<std::uint32_t>& holders, std::size_t holderCount,
-                   const std::vector<std::uint32_t>& finalIndex, std::vector<std::uint32_t>& starts) {
+void GroupByHolder(std::pmr::vector<T>& records, std::pmr::vector<std::uint32_t>& holders, std::size_t holderCount,
+                   const std::pmr::vector<std::uint32_t>& finalIndex, std::pmr::vector<std::uint32_t>& starts) {
   starts.assign(holderCount + 1, 0);
   for (std::uint32_t& holder : holders) {
     holder = finalIndex[holder];
     ++starts[holder + 1];
   }
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
-  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  std::pmr::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
   // Each record's place, reusing the holders' storage.
   for (std::uint32_t& holder : holders) holder = next[holder]++;
   MoveToDestinations(records, holders);
@@ -72,7 +72,7 @@ std::span<const TEACHERS> STAKE::Teachers(const PERSON& person) const {
 void STAKE::SortFamilies() {
   // The first eight folded bytes of each surname as a key, so that most comparisons never touch the text;
   // equal keys leave it to the whole surname.
-  std::vector<std::uint64_t> prefix(families_.size());
+  std::pmr::vector<std::uint64_t> prefix(families_.size());
   for (std::size_t i = 0; i < families_.size(); ++i) prefix[i] = SurnamePrefix(families_[i].surname);
   std::stable_sort(familyOrder_.begin(), familyOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
     if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
@@ -122,14 +122,14 @@ void StakeBuilder::AddMember(std::size_t family, const PERSON& person) {
 
 void StakeBuilder::OrderMembers() {
   if (ordered_) return;
-  const std::vector<PERSON>& members = stake_.members_;
+  const std::pmr::vector<PERSON>& members = stake_.members_;
   // Grouped by household, in arrival order within each: a counting sort.
-  std::vector<std::uint32_t> start(placed_.size() + 1, 0);
+  std::pmr::vector<std::uint32_t> start(placed_.size() + 1, 0);
   for (std::uint32_t family : familyOf_) ++start[family + 1];
   std::partial_sum(start.begin(), start.end(), start.begin());
   order_.resize(members.size());
   {
-    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    std::pmr::vector<std::uint32_t> next(start.begin(), start.end() - 1);
     for (std::uint32_t i = 0; i < familyOf_.size(); ++i) order_[next[familyOf_[i]]++] = i;
   }
   // Within each household, heads before others, each in ascending position; stable, so that members of
@@ -185,15 +185,15 @@ void StakeBuilder::AttachTeachers(std::size_t member, const TEACHERS& teachers) 
 
 STAKE StakeBuilder::Finish() {
   OrderMembers();
-  std::vector<PERSON>& members = stake_.members_;
+  std::pmr::vector<PERSON>& members = stake_.members_;
   // Each member's final place, then every member moved there once.
-  std::vector<std::uint32_t> finalIndex(members.size());
+  std::pmr::vector<std::uint32_t> finalIndex(members.size());
   for (std::uint32_t k = 0; k < order_.size(); ++k) finalIndex[order_[k]] = k;
   // The arrival order is done with: let its memory go before the moves need theirs.
   order_ = {};
   familyOf_ = {};
   {
-    std::vector<std::uint32_t> destination = finalIndex;
+    std::pmr::vector<std::uint32_t> destination = finalIndex;
     MoveToDestinations(members, destination);
   }
   for (std::size_t f = 0; f < placed_.size(); ++f) {
@@ -202,7 +202,7 @@ STAKE StakeBuilder::Finish() {
     family.headsEnd = placed_[f].headsEnd;
     family.membersEnd = placed_[f].end;
   }
-  std::vector<std::uint32_t> starts;
+  std::pmr::vector<std::uint32_t> starts;
   GroupByHolder(callings_, callingHolders_, members.size(), finalIndex, starts);
   stake_.callings_ = std::move(callings_);
   for (std::size_t i = 0; i < members.size(); ++i) members[i].callingsBegin = starts[i];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -52,11 +53,11 @@ class STAKE {
   friend class StakeBuilder;
 
   TextStore text_;
-  std::vector<FAMILY> families_;
-  std::vector<std::uint32_t> familyOrder_;
-  std::vector<PERSON> members_;    // household by household, each household's heads then its others
-  std::vector<CALLING> callings_;  // member by member, each member's in file order
-  std::vector<TEACHERS> teachers_;
+  std::pmr::vector<FAMILY> families_;
+  std::pmr::vector<std::uint32_t> familyOrder_;
+  std::pmr::vector<PERSON> members_;    // household by household, each household's heads then its others
+  std::pmr::vector<CALLING> callings_;  // member by member, each member's in file order
+  std::pmr::vector<TEACHERS> teachers_;
 };
 
 class StakeBuilder {
@@ -113,9 +114,9 @@ class StakeBuilder {
   };
 
   STAKE stake_;
-  std::vector<std::uint32_t> familyOf_;  // per member, in arrival order
-  std::vector<std::uint32_t> order_;
-  std::vector<Placement> placed_;
+  std::pmr::vector<std::uint32_t> familyOf_;  // per member, in arrival order
+  std::pmr::vector<std::uint32_t> order_;
+  std::pmr::vector<Placement> placed_;
   bool ordered_ = true;
   NumberIndex byMemberId_;
   bool memberIndexed_ = false;
@@ -127,10 +128,10 @@ class StakeBuilder {
   // The last household found or added: the members of a household mostly stand together in the file.
   std::optional<std::size_t> lastFamily_;
   // In file order, with each record's holder (its arrival index) beside it.
-  std::vector<CALLING> callings_;
-  std::vector<std::uint32_t> callingHolders_;
-  std::vector<TEACHERS> teachers_;
-  std::vector<std::uint32_t> teacherHolders_;
+  std::pmr::vector<CALLING> callings_;
+  std::pmr::vector<std::uint32_t> callingHolders_;
+  std::pmr::vector<TEACHERS> teachers_;
+  std::pmr::vector<std::uint32_t> teacherHolders_;
 };
 
 }  // namespace rollcard

@@ -5,24 +5,22 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
-#include <vector>
 
 namespace rollcard {
 
 class TextStore {
  public:
+  TextStore();
+
   // A copy of `text` in the store; an empty text costs nothing.
   std::string_view Keep(std::string_view text);
 
  private:
-  // Big blocks, so that a million records cost a few hundred allocations; a text longer than a block gets
-  // a block of its own.
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;
-  std::size_t left_ = 0;
+  // Blocks from the default memory resource, each twice the one before, so that a million records cost a few
+  // dozen allocations and the big blocks can be backed by huge pages. Held by pointer, so that the store moves.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> blocks_;
 };
 
 }  // namespace rollcard
