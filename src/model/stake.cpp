@@ -69,6 +69,62 @@ std::span<const TEACHERS> STAKE::Teachers(const PERSON& person) const {
   return {teachers_.data() + person.teachersBegin, end - person.teachersBegin};
 }
 
+namespace {
+
+// Enough of a big household to cover what its first lines need; the rest the writer meets in order.
+constexpr std::size_t kPrefetchMembers = 8;
+
+void PrefetchBytes(const void* data, std::size_t size) {
+  if (size == 0) return;
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+  __builtin_prefetch(bytes + size - 1);
+}
+
+void PrefetchText(std::string_view text) {
+  if (!text.empty()) __builtin_prefetch(text.data());
+}
+
+}  // namespace
+
+void STAKE::Prefetch(std::uint32_t family, std::size_t stage) const {
+  const FAMILY& household = families_[family];
+  if (stage == 0) {
+    PrefetchBytes(&household, sizeof household);
+    return;
+  }
+  const std::size_t begin = household.membersBegin;
+  const std::size_t end = std::min<std::size_t>(household.membersEnd, begin + kPrefetchMembers);
+  if (stage == 1) {
+    // One member more: its starts end the last one's lists.
+    PrefetchBytes(members_.data() + begin, (std::min(end + 1, members_.size()) - begin) * sizeof(PERSON));
+    for (std::string_view text : {household.surname, household.address, household.city, household.phone}) {
+      PrefetchText(text);
+    }
+    return;
+  }
+  for (std::size_t m = begin; m < end; ++m) {
+    const PERSON& person = members_[m];
+    const std::span<const CALLING> callings = Callings(person);
+    const std::span<const TEACHERS> teachers = Teachers(person);
+    if (stage == 2) {
+      PrefetchText(person.givenName());
+      PrefetchText(person.surname());
+      PrefetchBytes(callings.data(), callings.size_bytes());
+      PrefetchBytes(teachers.data(), teachers.size_bytes());
+      continue;
+    }
+    for (const CALLING& calling : callings.first(std::min<std::size_t>(callings.size(), kPrefetchMembers))) {
+      PrefetchText(calling.orgCode);
+      PrefetchText(calling.title);
+    }
+    for (const TEACHERS& assignment : teachers.first(std::min<std::size_t>(teachers.size(), kPrefetchMembers))) {
+      PrefetchText(assignment.teacher1());
+      PrefetchText(assignment.teacher2());
+    }
+  }
+}
+
 void STAKE::SortFamilies() {
   // The first eight folded bytes of each surname as a key, so that most comparisons never touch the text;
   // equal keys leave it to the whole surname.

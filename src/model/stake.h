@@ -45,6 +45,15 @@ class STAKE {
   std::span<const CALLING> Callings(const PERSON& person) const;
   std::span<const TEACHERS> Teachers(const PERSON& person) const;
 
+  // Asks the processor to fetch what reading a household will touch, one level of it per stage: 0 the household,
+  // 1 its members and texts, 2 the members' texts and records, 3 the texts of those. A writer that walks the
+  // households in surname order meets each at a random place in memory; stage s issued for the household
+  // (4 - s) * kPrefetchStep places ahead has its cache lines on the way, and the ones it needs to find
+  // them already there, when the writer gets to it. A hint only: it changes no result.
+  static constexpr std::size_t kPrefetchStages = 4;
+  static constexpr std::size_t kPrefetchStep = 2;
+  void Prefetch(std::uint32_t family, std::size_t stage) const;
+
   // Orders the households by CompareSurnames of their surnames, stably: households with equal surnames keep
   // their order of creation. The households themselves do not move.
   void SortFamilies();

@@ -13,9 +13,14 @@ void WriteReport(const STAKE& stake, Files& files, const std::string& path, cons
   std::string& out = file.buffer();
   out.append(report.header);
   file.SendIfFull();
-  for (std::uint32_t index : stake.familyOrder()) {
+  const std::span<const std::uint32_t> order = stake.familyOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t stage = 0; stage < STAKE::kPrefetchStages; ++stage) {
+      const std::size_t ahead = i + (STAKE::kPrefetchStages - stage) * STAKE::kPrefetchStep;
+      if (ahead < order.size()) stake.Prefetch(order[ahead], stage);
+    }
     console.ShowProgress();
-    writeHousehold(stake, stake.families()[index], out);
+    writeHousehold(stake, stake.families()[order[i]], out);
     file.SendIfFull();
   }
   file.Close();
