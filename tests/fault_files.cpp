@@ -13,6 +13,7 @@ class FaultyInput : public InputFile {
     if (error_ != 0) return error_;
     return real_->Read(data, files_.Shorten(size), got);
   }
+  std::uint64_t SizeHint() const override { return real_->SizeHint(); }
 
  private:
   FaultyFiles& files_;

@@ -156,5 +156,33 @@ TEST(TextReaderTest, ReadFailureCarriesErrorNumberAfterTheLinesBeforeIt) {
   EXPECT_LE(bytesRead, std::size_t{1} << 16);
 }
 
+// The guess of the line count from the first line: the size over its length, with short lines taken as 64
+// bytes, through the system's files and through files that pass the hint on.
+TEST(TextReaderTest, GuessesTheLineCountFromTheFirstLine) {
+  test::TempDir dir;
+  std::string even;
+  for (int i = 0; i < 100; ++i) even += std::string(398, 'x') + "\n";
+  dir.Write("even", even);
+  dir.Write("short", "a\n" + std::string(638, 'y'));
+  dir.Write("empty", "");
+  struct Case {
+    std::string name;
+    std::size_t expected;
+  } cases[] = {{"even", 100}, {"short", 10}, {"empty", 0}};
+  for (const Case& c : cases) {
+    test::FaultyFiles faulty;
+    for (Files* files : {&SystemFiles(), static_cast<Files*>(&faulty)}) {
+      TextReader reader = OpenReader(*files, dir.File(c.name));
+      std::string_view line;
+      bool complete = false;
+      if (reader.ReadLine(line, complete, 400)) {
+        EXPECT_EQ(reader.LinesLike(line, complete), c.expected) << c.name;
+      } else {
+        EXPECT_EQ(reader.LinesLike({}, false), c.expected) << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rollcard

@@ -21,7 +21,8 @@ CALLING DecodeCalling(std::string_view line) {
 void ReadCallings(StakeBuilder& stake, Files& files, Console& console) {
   if (stake.fileType == 2) return;
   const OptionalFile file{kCallingsPath, kCallingsLineMax, "No callings file found.\n", "callings"};
-  ReadOptionalFile(file, files, console, [&](std::string_view line) {
+  const auto reserve = [&](std::size_t lines) { stake.ReserveCallings(lines); };
+  ReadOptionalFile(file, files, console, reserve, [&](std::string_view line) {
     CALLING calling = DecodeCalling(line);
     if (calling.memberId == 0) return;
     if (std::optional<std::size_t> holder = stake.FindByMemberId(calling.memberId)) {

@@ -124,6 +124,7 @@ void LoadStake(StakeBuilder& stake, Files& files, const std::string& path, Conso
       // The length counts the LF.
       stake.fileType = FileTypeOf(line.size() + (complete ? 1 : 0));
       console.Write("Processing members from [" + path + "] (type=" + std::to_string(stake.fileType) + ")...");
+      stake.ReserveMembers(reader->LinesLike(line, complete));
     }
     if (!complete && line.size() == kMembershipLineMax) reader->SkipRestOfLine();
     console.ShowProgress();

@@ -11,6 +11,7 @@
 namespace rollcard {
 
 void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
+                      const std::function<void(std::size_t lines)>& expectLines,
                       const std::function<void(std::string_view line)>& decodeLine) {
   std::optional<TextReader> reader;
   if (int code = TextReader::Open(files, file.path, reader)) {
@@ -25,6 +26,7 @@ void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
   try {
     while (reader->ReadLine(line, complete, file.lineMax)) {
       console.ShowProgress();
+      if (count == 0) expectLines(reader->LinesLike(line, complete));
       ++count;
       decodeLine(line);
     }

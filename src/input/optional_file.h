@@ -21,7 +21,9 @@ struct OptionalFile {
 // Calls `decodeLine` with each line of the file, its LF removed. Output on `console`:
 // "Processing <label> from [<path>]...", the spinner steps (and whatever `decodeLine` prints between them),
 // "done.\n" and "  %d <label>\n"; on a read error "Error reading file %s (%d).\n" in place of the last two.
+// `expectLines` hears first, with the number of lines the file seems to hold, if it has any.
 void ReadOptionalFile(const OptionalFile& file, Files& files, Console& console,
+                      const std::function<void(std::size_t lines)>& expectLines,
                       const std::function<void(std::string_view line)>& decodeLine);
 
 }  // namespace rollcard

@@ -21,7 +21,8 @@ TEACHERS DecodeTeachers(std::string_view line) {
 void ReadTeachers(StakeBuilder& stake, Files& files, Console& console) {
   if (stake.fileType == 2) return;
   const OptionalFile file{kTeachersPath, kTeachersLineMax, "No teachers file found.\n", "teachers"};
-  ReadOptionalFile(file, files, console, [&](std::string_view line) {
+  const auto reserve = [&](std::size_t lines) { stake.ReserveTeachers(lines); };
+  ReadOptionalFile(file, files, console, reserve, [&](std::string_view line) {
     TEACHERS teachers = DecodeTeachers(line);
     // Only the first household with the number is searched, even when another unit has the same number.
     std::optional<std::size_t> family = stake.FindFamily(teachers.familyId, -1);

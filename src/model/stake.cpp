@@ -229,6 +229,21 @@ std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t family, std:
   return *it;
 }
 
+void StakeBuilder::ReserveMembers(std::size_t count) {
+  stake_.members_.reserve(count);
+  familyOf_.reserve(count);
+}
+
+void StakeBuilder::ReserveCallings(std::size_t count) {
+  callings_.reserve(count);
+  callingHolders_.reserve(count);
+}
+
+void StakeBuilder::ReserveTeachers(std::size_t count) {
+  teachers_.reserve(count);
+  teacherHolders_.reserve(count);
+}
+
 void StakeBuilder::AttachCalling(std::size_t member, const CALLING& calling) {
   callings_.push_back(calling);
   callingHolders_.push_back(static_cast<std::uint32_t>(member));

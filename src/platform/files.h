@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ class InputFile {
   // Reads up to `size` bytes into `data` and sets `got`; 0 bytes at the end of the file. An interrupted call is
   // the implementation's to repeat.
   virtual int Read(char* data, std::size_t size, std::size_t& got) = 0;
+
+  // The file's size in bytes when it was opened, 0 when the system does not tell: a hint for making room,
+  // never a limit on what is read.
+  virtual std::uint64_t SizeHint() const { return 0; }
 };
 
 class OutputFile {

@@ -1,5 +1,6 @@
 #include "platform/text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -92,6 +93,12 @@ bool TextReader::ReadPiece(std::string& line, std::size_t maxChars) {
     if (!line.empty() && line.back() == '\n') return true;
   }
   return !line.empty();
+}
+
+std::size_t TextReader::LinesLike(std::string_view firstLine, bool complete) const {
+  constexpr std::size_t kShortestLine = 64;
+  const std::size_t length = std::max(firstLine.size() + (complete ? 1 : 0), kShortestLine);
+  return static_cast<std::size_t>(file_->SizeHint() / length);
 }
 
 void TextReader::SkipRestOfLine() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -27,6 +28,11 @@ class TextReader {
 
   // Drops the rest of the current line, through its LF.
   void SkipRestOfLine();
+
+  // About how many lines the file holds if they are as long as `firstLine` (a piece and whether an LF ended
+  // it): its size over that length, every line taken as 64 bytes at least, so that a short first line cannot
+  // make a big guess. 0 when the size is unknown. A hint for making room, nothing more.
+  std::size_t LinesLike(std::string_view firstLine, bool complete) const;
 
  private:
   bool Refill();

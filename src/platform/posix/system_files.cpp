@@ -27,7 +27,9 @@ class PosixInputFile : public InputFile {
     got = static_cast<std::size_t>(n);
     return 0;
   }
+  std::uint64_t SizeHint() const override { return size; }
   int fd = -1;
+  std::uint64_t size = 0;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -66,6 +68,7 @@ class PosixFiles : public Files {
     struct stat info {};
     if (::fstat(opened->fd, &info) != 0) return errno;
     if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (S_ISREG(info.st_mode)) opened->size = static_cast<std::uint64_t>(info.st_size);
     file = std::move(opened);
     return 0;
   }

@@ -63,7 +63,9 @@ class WindowsInputFile : public InputFile {
     got = static_cast<std::size_t>(n);
     return 0;
   }
+  std::uint64_t SizeHint() const override { return size; }
   int fd = -1;
+  std::uint64_t size = 0;
 };
 
 class WindowsOutputFile : public OutputFile {
@@ -95,6 +97,10 @@ class WindowsFiles : public Files {
     if (_sopen_s(&opened->fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0) {
       opened->fd = -1;
       return OpenError(path);
+    }
+    struct _stat64 info {};
+    if (_fstat64(opened->fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG) {
+      opened->size = static_cast<std::uint64_t>(info.st_size);
     }
     file = std::move(opened);
     return 0;
