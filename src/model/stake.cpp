@@ -126,14 +126,30 @@ void STAKE::Prefetch(std::uint32_t family, std::size_t stage) const {
 }
 
 void STAKE::SortFamilies() {
-  // The first eight folded bytes of each surname as a key, so that most comparisons never touch the text;
-  // equal keys leave it to the whole surname.
-  std::pmr::vector<std::uint64_t> prefix(families_.size());
-  for (std::size_t i = 0; i < families_.size(); ++i) prefix[i] = SurnamePrefix(families_[i].surname);
-  std::stable_sort(familyOrder_.begin(), familyOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
-    return CompareSurnames(families_[a].surname, families_[b].surname) < 0;
-  });
+  // Each household as the first eight folded bytes of its surname and its place in the list: sorting these
+  // keys orders by the prefix, stably, and touches no text.
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t place;
+    std::uint32_t family;
+  };
+  std::pmr::vector<Key> keys(familyOrder_.size());
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    keys[i] = {SurnamePrefix(families_[familyOrder_[i]].surname), i, familyOrder_[i]};
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const Key& a, const Key& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.place < b.place; });
+  // Surnames with one prefix may differ further on: a run of them that is out of order is sorted by the whole
+  // surname, stably, and it is still in list order for equal ones.
+  auto bySurname = [&](const Key& a, const Key& b) {
+    return CompareSurnames(families_[a.family].surname, families_[b.family].surname) < 0;
+  };
+  for (auto run = keys.begin(); run != keys.end();) {
+    auto end = std::find_if(run, keys.end(), [&](const Key& key) { return key.prefix != run->prefix; });
+    if (end - run > 1 && !std::is_sorted(run, end, bySurname)) std::stable_sort(run, end, bySurname);
+    run = end;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) familyOrder_[i] = keys[i].family;
 }
 
 void StakeBuilder::AddUnit(std::int32_t number, std::string_view name) {

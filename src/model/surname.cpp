@@ -14,6 +14,8 @@ unsigned char Fold(char c) {
 }  // namespace
 
 int CompareSurnames(std::string_view a, std::string_view b) {
+  // Mostly a member's surname is its household's, byte for byte.
+  if (a == b) return 0;
   std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
     unsigned char x = Fold(a[i]);
