@@ -1,5 +1,7 @@
 #include "report/address_book.h"
 
+#include <algorithm>
+
 #include "platform/text_writer.h"
 #include "report/note.h"
 #include "report/report_file.h"
@@ -120,16 +122,49 @@ void Convert(std::string& out, std::string_view value, Ascii ascii) {
   }
 }
 
+// A byte that goes out as it is: printable ASCII, and with `escaped` none that escaping changes.
+bool IsPlain(char c, bool escaped) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x7F && !(escaped && (c == '\\' || c == ',' || c == ';'));
+}
+
+bool IsAscii(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// ASCII needs no conversion: the runs of plain bytes go out whole, and `special` takes each byte between them.
+// Most values are such runs, and appending a run beats a byte at a time.
+template <class Special>
+void AppendAscii(std::string& out, std::string_view value, bool escaped, Special special) {
+  for (auto at = value.begin(); at != value.end();) {
+    const auto stop = std::find_if(at, value.end(), [escaped](char c) { return !IsPlain(c, escaped); });
+    out.append(at, stop);
+    if (stop == value.end()) break;
+    special(*stop);
+    at = stop + 1;
+  }
+}
+
 }  // namespace
 
 void AppendVcardText(std::string& out, std::string_view value) {
-  Convert(out, value, [&out](char c) { AppendEscaped(out, c); });
+  const auto escape = [&out](char c) { AppendEscaped(out, c); };
+  if (IsAscii(value)) {
+    AppendAscii(out, value, true, escape);
+    return;
+  }
+  Convert(out, value, escape);
 }
 
 void AppendConverted(std::string& out, std::string_view value) {
-  Convert(out, value, [&out](char c) {
+  const auto keep = [&out](char c) {
     if (!IsDroppedControl(static_cast<unsigned char>(c))) out.push_back(c);
-  });
+  };
+  if (IsAscii(value)) {
+    AppendAscii(out, value, false, keep);
+    return;
+  }
+  Convert(out, value, keep);
 }
 
 void AppendFolded(std::string& out, std::string_view line) {
