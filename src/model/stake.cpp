@@ -248,6 +248,10 @@ std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t family, std:
 void StakeBuilder::ReserveMembers(std::size_t count) {
   stake_.members_.reserve(count);
   familyOf_.reserve(count);
+  // Each household comes with a member, so there are no more households than members. Most of this room is
+  // never touched, and untouched room costs no memory.
+  stake_.families_.reserve(count);
+  placed_.reserve(count);
 }
 
 void StakeBuilder::ReserveCallings(std::size_t count) {

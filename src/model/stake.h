@@ -103,8 +103,8 @@ class StakeBuilder {
   // The household's first member with this position, heads searched before others.
   std::optional<std::size_t> FindByPosition(std::size_t family, std::int32_t position);
 
-  // Room for about this many members, callings or teaching assignments, so that their lists need not grow
-  // by copying themselves; more may come.
+  // Room for about this many members (and households), callings or teaching assignments, so that their lists
+  // need not grow by copying themselves; more may come.
   void ReserveMembers(std::size_t count);
   void ReserveCallings(std::size_t count);
   void ReserveTeachers(std::size_t count);
