@@ -108,19 +108,17 @@ void STAKE::Prefetch(std::uint32_t family, std::size_t stage) const {
     const std::span<const CALLING> callings = Callings(person);
     const std::span<const TEACHERS> teachers = Teachers(person);
     if (stage == 2) {
-      PrefetchText(person.givenName());
+      // Both names lie in the one name text, and a member's texts were kept together.
       PrefetchText(person.surname());
       PrefetchBytes(callings.data(), callings.size_bytes());
       PrefetchBytes(teachers.data(), teachers.size_bytes());
       continue;
     }
     for (const CALLING& calling : callings.first(std::min<std::size_t>(callings.size(), kPrefetchMembers))) {
-      PrefetchText(calling.orgCode);
-      PrefetchText(calling.title);
+      PrefetchText(calling.orgCode);  // kept just before its title
     }
     for (const TEACHERS& assignment : teachers.first(std::min<std::size_t>(teachers.size(), kPrefetchMembers))) {
-      PrefetchText(assignment.teacher1());
-      PrefetchText(assignment.teacher2());
+      PrefetchText(assignment.teacher1());  // kept just before the second
     }
   }
 }

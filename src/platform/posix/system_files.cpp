@@ -45,6 +45,7 @@ class PosixOutputFile : public OutputFile {
     if (n < 0) return errno;
     if (n == 0) return EIO;
     written = static_cast<std::size_t>(n);
+    StartWriteback(written);
     return 0;
   }
   int Sync() override { return ::fsync(fd) == 0 ? 0 : errno; }
@@ -55,6 +56,26 @@ class PosixOutputFile : public OutputFile {
     return result == 0 ? 0 : errno;
   }
   int fd = -1;
+
+ private:
+  // The report is synced before it takes its name. Left to the end, that sync waits for the whole file to
+  // reach the disk; started on each few megabytes as they are written, the disk works while the report is
+  // made, and the sync waits for the last few only. A hint: its errors are the sync's to report.
+  void StartWriteback(std::size_t written) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kChunk = off_t{4} << 20;
+    end_ += static_cast<off_t>(written);
+    if (end_ - started_ >= kChunk) {
+      ::sync_file_range(fd, started_, end_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = end_;
+    }
+#else
+    (void)written;
+#endif
+  }
+
+  off_t started_ = 0;  // the start of what has been written but not yet handed to the disk
+  off_t end_ = 0;
 };
 
 class PosixFiles : public Files {
