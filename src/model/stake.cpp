@@ -164,8 +164,12 @@ std::size_t StakeBuilder::AddFamily(const FAMILY& family) {
   const std::size_t index = stake_.families_.size();
   stake_.families_.push_back(family);
   placed_.emplace_back();
-  byFamilyAndUnit_.InsertFirst(FamilyKey(family.familyId, family.unitNumber), index);
-  byFamily_.InsertFirst(family.familyId, index);
+  // The first household with a number is found through the number; only later ones need the pair's hash.
+  if (byFamily_.Find(family.familyId)) {
+    byFamilyAndUnit_.InsertFirst(FamilyKey(family.familyId, family.unitNumber), index);
+  } else {
+    byFamily_.InsertFirst(family.familyId, index);
+  }
   lastFamily_ = index;
   return index;
 }
@@ -177,7 +181,13 @@ std::optional<std::size_t> StakeBuilder::FindFamily(std::int32_t familyId, std::
     const FAMILY& last = stake_.families_[*lastFamily_];
     if (last.familyId == familyId && last.unitNumber == unitNumber) return lastFamily_;
   }
-  std::optional<std::size_t> found = byFamilyAndUnit_.Find(FamilyKey(familyId, unitNumber));
+  // When no household has the number, none has the pair; else the first with the number may be the one, and
+  // the others with it are in the pair's hash.
+  std::optional<std::size_t> found = byFamily_.Find(familyId);
+  if (!found) return std::nullopt;
+  if (stake_.families_[*found].unitNumber != unitNumber) {
+    found = byFamilyAndUnit_.Find(FamilyKey(familyId, unitNumber));
+  }
   if (found) lastFamily_ = found;
   return found;
 }

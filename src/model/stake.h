@@ -136,8 +136,9 @@ class StakeBuilder {
   NumberIndex byMemberId_;
   bool memberIndexed_ = false;
   std::unordered_map<std::uint64_t, std::string_view, MixedHash> unitNames_;
-  // Both keep the first household created for their key. Unit numbers come from 12 columns, too wide for a
-  // table, so that pair goes through the mixed hash.
+  // The first household created with each household number, and every later one by its pair of household
+  // and unit number. Unit numbers come from 12 columns, too wide for a table, so the pair goes through the
+  // mixed hash; most households are the first with their number and never need it.
   KeyIndex byFamilyAndUnit_;
   NumberIndex byFamily_;
   // The last household found or added: the members of a household mostly stand together in the file.
