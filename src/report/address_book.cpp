@@ -122,49 +122,60 @@ void Convert(std::string& out, std::string_view value, Ascii ascii) {
   }
 }
 
-// A byte that goes out as it is: printable ASCII, and with `escaped` none that escaping changes.
-bool IsPlain(char c, bool escaped) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte < 0x7F && !(escaped && (c == '\\' || c == ',' || c == ';'));
-}
+// Which bytes go out as they are: printable ASCII, and in an escaped value none that escaping changes. A table,
+// as every byte of every value is looked up.
+struct PlainBytes {
+  bool escaped[256] = {};
+  bool converted[256] = {};
+};
+
+constexpr PlainBytes kPlain = [] {
+  PlainBytes plain;
+  for (int byte = 0x20; byte < 0x7F; ++byte) {
+    plain.converted[byte] = true;
+    plain.escaped[byte] = byte != '\\' && byte != ',' && byte != ';';
+  }
+  return plain;
+}();
 
 bool IsAscii(std::string_view value) {
   return std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// ASCII needs no conversion: the runs of plain bytes go out whole, and `special` takes each byte between them.
-// Most values are such runs, and appending a run beats a byte at a time.
+// Most values are plain bytes through and through, and go out in one piece. ASCII needs no conversion: its
+// runs of plain bytes go out whole, and `special` takes each byte between them. Any other value is converted.
 template <class Special>
-void AppendAscii(std::string& out, std::string_view value, bool escaped, Special special) {
-  for (auto at = value.begin(); at != value.end();) {
-    const auto stop = std::find_if(at, value.end(), [escaped](char c) { return !IsPlain(c, escaped); });
+void AppendValue(std::string& out, std::string_view value, const bool (&plain)[256], Special special) {
+  const auto isPlain = [&plain](char c) { return plain[static_cast<unsigned char>(c)]; };
+  auto stop = std::find_if_not(value.begin(), value.end(), isPlain);
+  if (stop == value.end()) {
+    out.append(value);
+    return;
+  }
+  // What comes before the first byte that is not plain is ASCII, so only the rest can make the value otherwise.
+  if (!IsAscii(value.substr(static_cast<std::size_t>(stop - value.begin())))) {
+    Convert(out, value, special);
+    return;
+  }
+  for (auto at = value.begin();;) {
     out.append(at, stop);
-    if (stop == value.end()) break;
+    if (stop == value.end()) return;
     special(*stop);
     at = stop + 1;
+    stop = std::find_if_not(at, value.end(), isPlain);
   }
 }
 
 }  // namespace
 
 void AppendVcardText(std::string& out, std::string_view value) {
-  const auto escape = [&out](char c) { AppendEscaped(out, c); };
-  if (IsAscii(value)) {
-    AppendAscii(out, value, true, escape);
-    return;
-  }
-  Convert(out, value, escape);
+  AppendValue(out, value, kPlain.escaped, [&out](char c) { AppendEscaped(out, c); });
 }
 
 void AppendConverted(std::string& out, std::string_view value) {
-  const auto keep = [&out](char c) {
+  AppendValue(out, value, kPlain.converted, [&out](char c) {
     if (!IsDroppedControl(static_cast<unsigned char>(c))) out.push_back(c);
-  };
-  if (IsAscii(value)) {
-    AppendAscii(out, value, false, keep);
-    return;
-  }
-  Convert(out, value, keep);
+  });
 }
 
 void AppendFolded(std::string& out, std::string_view line) {
