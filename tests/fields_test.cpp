@@ -59,6 +59,12 @@ TEST(FieldTextTest, SlicesTrimsAndStopsAtNul) {
   EXPECT_EQ(FieldText(line, 16, 10), "");   // partly past the end: only what the line has
   EXPECT_EQ(FieldText(line, 100, 10), "");  // wholly past the end: empty
   EXPECT_EQ(FieldText("abc", 0, 0), "");
+  // A NUL past the first eight bytes, in a word or at its edge, still ends the text.
+  for (std::size_t at : {8u, 11u, 15u, 16u, 23u}) {
+    const std::string field = std::string(at, 'n') + '\0' + "tail ";
+    EXPECT_EQ(FieldText(field, 0, field.size()), std::string(at, 'n')) << at;
+  }
+  EXPECT_EQ(FieldText(std::string(9, 'n') + " \0 x", 0, 13), std::string(9, 'n'));  // trimmed again after the cut
 }
 
 TEST(FieldIntTest, DecodesTheTrimmedField) {

@@ -34,7 +34,15 @@ std::string_view FieldText(std::string_view line, std::size_t offset, std::size_
   if (offset >= line.size()) return {};
   // Trimming first is the same as cutting at a NUL first, as trailing blanks hold no NUL; it leaves less to scan.
   std::string_view text = TrimRight(line.substr(offset, width));
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // Eight bytes at a time, as fields rarely hold a NUL: a word holds one when a byte of it borrows in the
+  // subtraction below while its own top bit is clear.
+  std::size_t i = 0;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - kOnes) & ~word & kTops) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
     if (text[i] == '\0') return TrimRight(text.substr(0, i));
   }
   return text;

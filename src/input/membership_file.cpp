@@ -35,16 +35,16 @@ void NormaliseRecord(std::string_view line, int fileType, std::string& record) {
 
 namespace {
 
-// The part of a name before the first comma, trimmed; without a comma, the part before the first blank.
-std::string_view SurnameOf(std::string_view name) {
-  std::size_t comma = name.find(',');
+// The part of a name before its first comma (at `comma`), trimmed; without a comma, the part before the first
+// blank.
+std::string_view SurnameOf(std::string_view name, std::size_t comma) {
   if (comma != std::string_view::npos) return TrimRight(name.substr(0, comma));
   return name.substr(0, name.find(' '));
 }
 
-// The part of a name after the first comma, leading white space skipped; without a comma, the whole name.
-std::string_view GivenNameOf(std::string_view name) {
-  std::size_t comma = name.find(',');
+// The part of a name after its first comma (at `comma`), leading white space skipped; without a comma, the
+// whole name.
+std::string_view GivenNameOf(std::string_view name, std::size_t comma) {
   if (comma == std::string_view::npos) return name;
   std::string_view rest = name.substr(comma + 1);
   std::size_t start = 0;
@@ -61,8 +61,9 @@ PERSON DecodePerson(std::string_view record, const Date& today, TextStore& store
   person.memberId = FieldInt(record, 140, kNumberColumns);
   // Both names lie inside the name field, so it is kept once and the two are views into it.
   std::string_view name = store.Keep(FieldText(record, 20, 40));
-  person.SetGivenName(GivenNameOf(name));
-  person.SetSurname(SurnameOf(name));
+  const std::size_t comma = name.find(',');
+  person.SetGivenName(GivenNameOf(name, comma));
+  person.SetSurname(SurnameOf(name, comma));
   person.sex = FieldChar(record, 342);
   person.statusFlag = FieldChar(record, 343);
   person.married = FieldChar(record, 344);
