@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times rollcard on synthetic stakes (10,000, 100,000 and 1,000,000 members by default), each report in turn,
-# pinned to one core with the input in the page cache, best of three. For each run: wall time, its ratio to
+# pinned to one core with the input in the page cache, best of five (this machine is a shared virtual one,
+# and its timings vary by a tenth and more from run to run). For each run: wall time, its ratio to
 # reading the same input files with cat in the same run, peak resident memory and its ratio to the input's
 # size. Then the growth from the middle to the largest stake, the crowded worst case at the largest size, and
 # a 10,000-member stake on a pseudo-terminal against the same run into a file. With ROLLCARD_BENCH_BEFORE
@@ -22,9 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin="taskset -c 0"
 
-best_of_three() {  # prints "seconds peak_kb" of the best of three runs of "$@" in $dir
+runs=5
+best_of() {  # prints "seconds peak_kb" of the best of $runs runs of "$@" in $dir
   local best=999999 peak=0 t kb
-  for _ in 1 2 3; do
+  for _ in $(seq "$runs"); do
     read -r t kb < <(cd "$dir" && { /usr/bin/time -f '%e %M' $pin "$@" >/dev/null; } 2>&1 | tail -n 1)
     best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
     peak=$kb
@@ -41,16 +43,16 @@ measure() {
   if [ "$shape" = crowded ]; then "$generate" "$size" "$dir" 1 --crowded; else "$generate" "$size" "$dir" 1; fi
   local bytes floor
   bytes=$(cat "$dir"/*.DAT "$dir"/*.TXT | wc -c)
-  read -r floor _ < <(best_of_three cat MEMOUT.DAT UNITNAME.TXT ORGOUT.DAT HTVTOUT.DAT)
+  read -r floor _ < <(best_of cat MEMOUT.DAT UNITNAME.TXT ORGOUT.DAT HTVTOUT.DAT)
   : > "$dir/times"
   for report in "${reports[@]}"; do
     local option t kb
     option=$(option_of "$report")
-    read -r t kb < <(best_of_three "$program" $option)
+    read -r t kb < <(best_of "$program" $option)
     echo "$report $t" >> "$dir/times"
     local bt=0 bkb=0
     # The build before had no address book.
-    if [ -n "$before" ] && [ "$report" != vcard ]; then read -r bt bkb < <(best_of_three "$before" $option); fi
+    if [ -n "$before" ] && [ "$report" != vcard ]; then read -r bt bkb < <(best_of "$before" $option); fi
     awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" \
         -v bt="$bt" -v bkb="$bkb" -v with_before="${before:+1}" 'BEGIN {
       f1 = (floor > 0) ? floor : 0.005
