@@ -17,14 +17,17 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 std::int32_t ParseInt(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && IsSpace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   // Unsigned arithmetic: the wrap-around is the defined result, not an overflow.
   std::uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  for (; p != end; ++p) {
+    const std::uint32_t digit = static_cast<unsigned char>(*p) - std::uint32_t{'0'};  // other bytes wrap past 9
+    if (digit > 9) break;
+    value = value * 10u + digit;
   }
   if (negative) value = 0u - value;
   return static_cast<std::int32_t>(value);
