@@ -1,6 +1,7 @@
 #include "model/stake.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "model/surname.h"
@@ -253,24 +254,25 @@ std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t family, std:
   return *it;
 }
 
+// A guess may be far too big for an odd file, and room is only a hint: when it cannot be had, the lists grow
+// as they go.
+template <class... Lists>
+void ReserveIfPossible(std::size_t count, Lists&... lists) {
+  try {
+    (lists.reserve(count), ...);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 void StakeBuilder::ReserveMembers(std::size_t count) {
-  stake_.members_.reserve(count);
-  familyOf_.reserve(count);
-  // Each household comes with a member, so there are no more households than members. Most of this room is
+  // Each household comes with a member, so there are no more households than members. Most of that room is
   // never touched, and untouched room costs no memory.
-  stake_.families_.reserve(count);
-  placed_.reserve(count);
+  ReserveIfPossible(count, stake_.members_, familyOf_, stake_.families_, placed_);
 }
 
-void StakeBuilder::ReserveCallings(std::size_t count) {
-  callings_.reserve(count);
-  callingHolders_.reserve(count);
-}
+void StakeBuilder::ReserveCallings(std::size_t count) { ReserveIfPossible(count, callings_, callingHolders_); }
 
-void StakeBuilder::ReserveTeachers(std::size_t count) {
-  teachers_.reserve(count);
-  teacherHolders_.reserve(count);
-}
+void StakeBuilder::ReserveTeachers(std::size_t count) { ReserveIfPossible(count, teachers_, teacherHolders_); }
 
 void StakeBuilder::AttachCalling(std::size_t member, const CALLING& calling) {
   callings_.push_back(calling);
