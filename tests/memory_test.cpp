@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ TEST(BigBlockMemoryTest, ServesBlocksOfEverySize) {
     EXPECT_EQ(static_cast<unsigned char*>(block)[size - 1], 0xA5) << size;
     memory.deallocate(block, size, 64);
   }
+}
+
+// A block the system cannot give is std::bad_alloc, which the run reports as out of memory.
+TEST(BigBlockMemoryTest, ABlockTooBigToHaveIsBadAlloc) {
+  EXPECT_THROW(static_cast<void>(BigBlockMemory().allocate(std::size_t{1} << 46, 64)), std::bad_alloc);
 }
 
 // A list that grows through the sizes keeps its items, as it does on the ordinary heap.
