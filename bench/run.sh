@@ -24,12 +24,14 @@ trap 'rm -rf "$work"' EXIT
 pin="taskset -c 0"
 
 runs=5
+# Wall time to the millisecond from the shell's own timer (time's is to the hundredth, too coarse for the small
+# stakes), peak memory from time.
 best_of() {  # prints "seconds peak_kb" of the best of $runs runs of "$@" in $dir
-  local best=999999 peak=0 t kb
+  local best=999999 peak=0 t
   for _ in $(seq "$runs"); do
-    read -r t kb < <(cd "$dir" && { /usr/bin/time -f '%e %M' $pin "$@" >/dev/null; } 2>&1 | tail -n 1)
+    t=$(cd "$dir" && TIMEFORMAT=%3R && { time /usr/bin/time -o "$work/peak" -f '%M' $pin "$@" >/dev/null 2>&1; } 2>&1)
     best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
-    peak=$kb
+    peak=$(cat "$work/peak")
   done
   echo "$best $peak"
 }
@@ -56,8 +58,8 @@ measure() {
     awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" \
         -v bt="$bt" -v bkb="$bkb" -v with_before="${before:+1}" 'BEGIN {
       f1 = (floor > 0) ? floor : 0.005
-      printf "%9d %-8s %-8s %8.2f %8.2f %8.1f %9.1f %10.2f", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes
-      if (with_before && bt > 0) printf "   | %8.2f %8.1f %9.1f %10.2f", bt, bt / f1, bkb / 1024, bkb * 1024 / bytes
+      printf "%9d %-8s %-8s %8.3f %8.3f %8.1f %9.1f %10.2f", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes
+      if (with_before && bt > 0) printf "   | %8.3f %8.1f %9.1f %10.2f", bt, bt / f1, bkb / 1024, bkb * 1024 / bytes
       printf "\n" }'
   done
 }
