@@ -17,6 +17,16 @@ TEST(TrimRightTest, RemovesOnlyBlanksCarriageReturnsAndLineFeeds) {
       {"abc\r\n", "abc"}, {"abc\t", "abc\t"}, {"abc\t  ", "abc\t"}, {"a b  ", "a b"}, {"abc\v", "abc\v"},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimRight(c.text), c.expected) << '"' << c.text << '"';
+  // Long fields, whose blanks are skipped a word at a time: every count of blanks after every length of text.
+  for (std::size_t text = 0; text <= 17; ++text) {
+    for (std::size_t blanks = 0; blanks <= 17; ++blanks) {
+      const std::string kept = std::string(text, 'k') + (text > 0 ? "\r" : "");
+      const std::string field = kept + std::string(blanks, ' ');
+      EXPECT_EQ(TrimRight(field), text > 0 ? std::string(text, 'k') : "") << text << " " << blanks;
+      EXPECT_EQ(TrimRight("a " + std::string(text, 'k') + std::string(blanks, ' ')),
+                text > 0 ? "a " + std::string(text, 'k') : "a");
+    }
+  }
 }
 
 TEST(ParseIntTest, ReadsSignAndDigitsAfterWhiteSpace) {

@@ -1,5 +1,6 @@
 #include "input/fields.h"
 
+#include <bit>
 #include <cstring>
 
 namespace rollcard {
@@ -10,7 +11,11 @@ std::string_view TrimRight(std::string_view text) {
   constexpr std::uint64_t kBlanks = 0x2020202020202020u;
   for (std::uint64_t word; end >= 8; end -= 8) {
     std::memcpy(&word, text.data() + end - 8, 8);
-    if (word != kBlanks) break;
+    if (word != kBlanks) {
+      // The blanks that end the word are its top bytes in memory order: those that match kBlanks.
+      if constexpr (std::endian::native == std::endian::little) end -= std::countl_zero(word ^ kBlanks) / 8;
+      break;
+    }
   }
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
   return text.substr(0, end);
