@@ -72,8 +72,8 @@ void NumberIndex::InsertFirst(std::int32_t number, std::size_t value) {
     return;
   }
   if (table_.empty()) table_.assign(kTableSize, kEmpty);
-  std::size_t& slot = table_[static_cast<std::size_t>(number - kFiveColumnMin)];
-  if (slot == kEmpty) slot = value;
+  std::uint32_t& slot = table_[static_cast<std::size_t>(number - kFiveColumnMin)];
+  if (slot == kEmpty) slot = static_cast<std::uint32_t>(value);
 }
 
 std::optional<std::size_t> NumberIndex::Find(std::int32_t number) const {
@@ -81,7 +81,7 @@ std::optional<std::size_t> NumberIndex::Find(std::int32_t number) const {
     return outside_.Find(static_cast<std::uint32_t>(number));
   }
   if (table_.empty()) return std::nullopt;
-  std::size_t slot = table_[static_cast<std::size_t>(number - kFiveColumnMin)];
+  const std::uint32_t slot = table_[static_cast<std::size_t>(number - kFiveColumnMin)];
   if (slot == kEmpty) return std::nullopt;
   return slot;
 }

@@ -54,8 +54,10 @@ class NumberIndex {
   void Clear();
 
  private:
-  static constexpr std::size_t kEmpty = SIZE_MAX;
-  std::pmr::vector<std::size_t> table_;  // allocated at the first insert
+  // Allocated at the first insert: 440 KiB, filled at once, so the ordinary heap serves it. Values are below
+  // 2^32 - 1.
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::vector<std::uint32_t> table_;
   KeyIndex outside_;
 };
 
