@@ -43,6 +43,8 @@ measure() {
   dir=$work/$size-$shape
   mkdir -p "$dir"
   if [ "$shape" = crowded ]; then "$generate" "$size" "$dir" 1 --crowded; else "$generate" "$size" "$dir" 1; fi
+  # The new files on their way to the disk would slow whatever reads them first, cat included.
+  sync
   local bytes floor
   bytes=$(cat "$dir"/*.DAT "$dir"/*.TXT | wc -c)
   read -r floor _ < <(best_of cat MEMOUT.DAT UNITNAME.TXT ORGOUT.DAT HTVTOUT.DAT)
