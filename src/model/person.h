@@ -79,7 +79,8 @@ struct TEACHERS {
   }
 };
 
-// One member. The fields are laid out widest first, so that a member takes 56 bytes.
+// One member, in 56 bytes: the one-byte fields fill the tail of the names, then come the 16-bit and the 32-bit
+// fields, so that nothing is padding.
 struct PERSON {
  private:
   [[no_unique_address]] TwoNames names_;
