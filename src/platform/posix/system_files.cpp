@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/files.h"
+#include "platform/posix/descriptor.h"
 #include "platform/process.h"
 
 namespace rollcard {
@@ -18,15 +19,7 @@ class PosixInputFile : public InputFile {
   ~PosixInputFile() override {
     if (fd >= 0) ::close(fd);
   }
-  int Read(char* data, std::size_t size, std::size_t& got) override {
-    ssize_t n;
-    do {
-      n = ::read(fd, data, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
-    got = static_cast<std::size_t>(n);
-    return 0;
-  }
+  int Read(char* data, std::size_t size, std::size_t& got) override { return posix::ReadSome(fd, data, size, got); }
   std::uint64_t SizeHint() const override { return size; }
   int fd = -1;
   std::uint64_t size = 0;
@@ -38,13 +31,7 @@ class PosixOutputFile : public OutputFile {
     if (fd >= 0) ::close(fd);
   }
   int Write(const char* data, std::size_t size, std::size_t& written) override {
-    ssize_t n;
-    do {
-      n = ::write(fd, data, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    written = static_cast<std::size_t>(n);
+    if (int code = posix::WriteSome(fd, data, size, written)) return code;
     StartWriteback(written);
     return 0;
   }
