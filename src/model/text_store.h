@@ -18,8 +18,9 @@ class TextStore {
   std::string_view Keep(std::string_view text);
 
  private:
-  // Blocks from the default memory resource, each twice the one before, so that a million records cost a few
-  // dozen allocations and the big blocks can be backed by huge pages. Held by pointer, so that the store moves.
+  // Blocks from the default memory resource, each bigger than the one before (by half, in GCC's library), so
+  // that a million records cost a few dozen allocations and the big blocks can be backed by huge pages. Held by
+  // pointer, so that the store moves.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> blocks_;
 };
 
