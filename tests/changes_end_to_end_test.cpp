@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "export_files.h"
+#include "platform/clock.h"
+#include "report/html_page.h"
 
 namespace rollcard {
 namespace {
@@ -31,16 +33,25 @@ class ChangesTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-// Month by month: the first run keeps the export, a run on the same export says the same again, and a new one
-// is compared with the one before; what is kept is its owner's alone, whatever the umask.
+// Month by month: the first run keeps the export, a run on the same export says that only it is kept and keeps
+// nothing twice, and a new one is compared with the one before; what is kept is its owner's alone, whatever the
+// umask.
 TEST_F(ChangesTest, MonthlyRoutine) {
   Export("0101", {2026, 11, 29});
+  const std::string only = "Only this export is kept here; the next one will be compared with it.";
   const std::string first = Script().Reading().Line(test::kNothingKept).Writing().Keeping("2026-11-29").text();
   for (int run = 0; run < 2; ++run) {
     const test::RunResult result = Run({.umask = 0});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, run == 0 ? first : Script().Reading().Line(test::kNothingKept).Writing().text());
+    EXPECT_EQ(result.output, run == 0 ? first : Script().Reading().Line(only + "\n").Writing().text());
   }
+  const std::string page = dir.Read("ROLLCRDM.HTM");
+  EXPECT_EQ(page.substr(page.find("<body>")),
+            "<body>\r\n<header>\r\n<h1>Membership changes</h1>\r\n<ul class=\"title-lines\">\r\n"
+            "<li>This export: 29 November 2026</li>\r\n</ul>\r\n<p class=\"printed\">" +
+                PrintedOn(LocalToday()) + "</p>\r\n</header>\r\n<p class=\"notice\">" + only +
+                "</p>\r\n</body>\r\n</html>\r\n");
+  EXPECT_EQ(test::Names(dir.File("ROLLPREV")), std::vector<std::string>{"2026-11-29"});
   EXPECT_EQ(ModeOf(dir.File("ROLLPREV")), 0700);
   EXPECT_EQ(ModeOf(dir.File("ROLLPREV/2026-11-29")), 0700);
   for (const char* name : {"MEMOUT.DAT", "ORGOUT.DAT", "HTVTOUT.DAT"}) {

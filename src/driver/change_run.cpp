@@ -53,8 +53,14 @@ int RunChangeReport(const LoadedExport& current, const Options& options, Files& 
     input.earlier.emplace(EarlierExport{earlier->stake, compared->day, compared->ofDay});
     input.compared = {current.callingsRead && earlier->callingsRead, current.teachersRead && earlier->teachersRead};
   } else if (kept.problem() == 0) {
-    input.notice = candidates.empty() ? "No earlier export is kept here" : "No earlier export kept here could be read";
-    input.notice += alreadyKept || keep ? "; this one is kept for next time." : ".";
+    if (candidates.empty() && alreadyKept) {
+      // A second run on the month's first export: it is kept, and there is nothing else to compare it with.
+      input.notice = "Only this export is kept here; the next one will be compared with it.";
+    } else {
+      input.notice =
+          candidates.empty() ? "No earlier export is kept here" : "No earlier export kept here could be read";
+      input.notice += alreadyKept || keep ? "; this one is kept for next time." : ".";
+    }
     console.Write(input.notice + "\n");
   }
   WriteChangeReport(input, withheld, files, options.outputPath, options.includeSensitive, today, console);
