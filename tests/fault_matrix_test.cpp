@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
+#include "export_files.h"
 #include "fault_files.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -856,6 +858,73 @@ TEST(FaultMatrixTest, MoreMemoryNeverMakesARunFail) {
     if (least != 0 && limit == least + 24 * kMegabyte) break;
   }
   EXPECT_NE(least, 0);
+}
+
+// Memory running out at any moment, the start of the run included, is told and ends the run with 12, never an
+// abort: `ulimit -v` from 4 MB to 12 MB, 10 KB at a time, over the sample ward's /m (reading, the page,
+// keeping), each in a fresh folder. The 800 runs wait mostly on the syncs, so six go at a time. Below the least
+// limit at which the program starts at all, the system's loader cannot map its libraries and ends it with 127
+// before any of its code runs.
+TEST(FaultMatrixTest, MemoryRunningOutAtAnyMomentIsTold) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#endif
+#endif
+  test::TempDir unlimited;
+  test::CopyExamples(unlimited);
+  const test::RunResult whole = test::RunBinary(unlimited.path(), {"/m"});
+  ASSERT_EQ(whole.status, 0);
+  struct Outcome {
+    long limit;
+    test::RunResult result;
+    std::vector<std::string> left;  // hidden names in the folder and in ROLLPREV
+  };
+  constexpr long kKilobyte = 1024;
+  std::vector<Outcome> outcomes;
+  for (long limit = 4096 * kKilobyte; limit <= 12288 * kKilobyte; limit += 10 * kKilobyte) {
+    outcomes.push_back({limit, {}, {}});
+  }
+  constexpr std::size_t kAtATime = 6;
+  std::vector<std::thread> runners;
+  for (std::size_t first = 0; first < kAtATime; ++first) {
+    runners.emplace_back([&outcomes, first] {
+      for (std::size_t i = first; i < outcomes.size(); i += kAtATime) {
+        test::TempDir dir;
+        test::CopyExamples(dir);
+        outcomes[i].result = test::RunBinary(dir.path(), {"/m"}, {.memoryLimit = outcomes[i].limit});
+        outcomes[i].left = test::HiddenFiles(dir);
+        for (const std::string& kept : test::Names(dir.File("ROLLPREV"))) {
+          if (kept[0] == '.') outcomes[i].left.push_back("ROLLPREV/" + kept);
+        }
+      }
+    });
+  }
+  for (std::thread& runner : runners) runner.join();
+
+  bool started = false;
+  int told = 0;
+  int done = 0;
+  const std::string message = "Out of memory.\n";
+  for (const Outcome& outcome : outcomes) {
+    SCOPED_TRACE(::testing::Message() << outcome.limit / kKilobyte << " KB");
+    const test::RunResult& result = outcome.result;
+    if (!started && result.status == 127 && result.output.empty()) continue;
+    started = true;
+    if (result.status == 12) {
+      ++told;
+      EXPECT_EQ(result.output.substr(result.output.size() - std::min(result.output.size(), message.size())), message);
+    } else {
+      ++done;
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.output, whole.output);
+    }
+    EXPECT_EQ(outcome.left, std::vector<std::string>{});
+  }
+  EXPECT_GT(told, 0);
+  EXPECT_GT(done, 0);
 }
 
 // A new report gets 0666 less the umask, a replaced one keeps its mode, and one written with /! is never

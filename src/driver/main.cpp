@@ -11,12 +11,18 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/out_of_memory.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
   rollcard::PrepareProcess();
   std::pmr::set_default_resource(&rollcard::BigBlockMemory());
-  rollcard::StdoutConsole console;
+  rollcard::StdoutConsole console;  // allocates nothing: it writes from a buffer of its own
+  // Before anything that may run out: from here on, memory running out is told, never an abort.
+  if (!rollcard::HoldBackMemoryForOutOfMemory()) {
+    console.Write("Out of memory.\n");
+    return 12;
+  }
   try {
     const std::vector<std::string> args = rollcard::CommandLineArguments(argc, argv);
     return rollcard::Run(args, console, rollcard::SystemFiles(), rollcard::LocalToday());

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "model/surname.h"
+#include "platform/out_of_memory.h"
 #include "platform/processor.h"
 
 namespace rollcard {
@@ -366,6 +367,7 @@ void ReserveIfPossible(std::size_t count, Lists&... lists) {
     (lists.reserve(count), ...);
   } catch (const std::bad_alloc&) {
     (LetGoIfEmpty(lists), ...);
+    RecoverFromOutOfMemory();
   }
 }
 

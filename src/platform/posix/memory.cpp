@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/out_of_memory.h"
+
 namespace rollcard {
 
 namespace {
@@ -18,7 +20,7 @@ class HugePageMemory : public std::pmr::memory_resource {
     if (bytes < kHugePage) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
     // Whole huge pages; a mapping's start is page-aligned, which covers any alignment a list asks for.
     void* block = ::mmap(nullptr, MappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
+    if (block == MAP_FAILED) ThrowOutOfMemory();
 #ifdef MADV_HUGEPAGE
     // A hint: where huge pages are off, the block is ordinary memory.
     ::madvise(block, MappedSize(bytes), MADV_HUGEPAGE);
