@@ -25,8 +25,10 @@ class EndingSignalsHeld {
 };
 
 // What an ending signal finds, each set in a hold: the temporary file that it removes before the run ends
-// (none for an empty path), or a report already in place, after which the signal is passed over and the run
-// ends with its own status.
+// (none for an empty path), or a report already in place. From then on, for the rest of the process, every
+// ending signal is passed over: what the run does after its report (keeping the change report's export) goes
+// on to its end, which a signal cutting it could only leave half done, and the run ends with its own status.
+// Temporary files set after that are their writers' to remove.
 void SetPendingTemporary(const std::string& path);
 void SetReportInPlace();
 

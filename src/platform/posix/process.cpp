@@ -55,6 +55,9 @@ void KeepOpen(int fd, const char* nullDevice) {
 }  // namespace
 
 void PrepareProcess(const char* nullDevice) {
+  // A fresh start, also for a process forked from one that wrote a report.
+  pendingSet = 0;
+  reportInPlace = 0;
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) KeepOpen(fd, nullDevice);
   // A console whose reader has gone, or a report past the file size limit, is an error number like any other.
   ::signal(SIGPIPE, SIG_IGN);
@@ -82,7 +85,6 @@ EndingSignalsHeld::EndingSignalsHeld() {
 EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
 
 void SetPendingTemporary(const std::string& path) {
-  reportInPlace = 0;
   pendingSet = 0;
   if (!path.empty() && path.size() < sizeof pendingPath) {
     std::memcpy(pendingPath, path.c_str(), path.size() + 1);

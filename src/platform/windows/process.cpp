@@ -17,11 +17,15 @@ bool pendingSet = false;
 bool reportInPlace = false;
 SRWLOCK stateLock = SRWLOCK_INIT;
 
-BOOL WINAPI RemovePendingAndEnd(DWORD) {
+BOOL WINAPI RemovePendingAndEnd(DWORD event) {
   AcquireSRWLockExclusive(&stateLock);
   // The new report has its name: the run goes on to its end and its own status.
   if (reportInPlace) {
     ReleaseSRWLockExclusive(&stateLock);
+    // Windows ends the process as soon as the handler of a closing console, a logoff or a shutdown returns, so
+    // that one waits here while the run finishes; the system ends it after a few seconds at most, which leaves
+    // what a killed run leaves.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(INFINITE);
     return TRUE;
   }
   // The file was opened for deletion while open: it goes when the process ends, which closes it.
@@ -45,7 +49,6 @@ EndingSignalsHeld::EndingSignalsHeld() { AcquireSRWLockExclusive(&stateLock); }
 EndingSignalsHeld::~EndingSignalsHeld() { ReleaseSRWLockExclusive(&stateLock); }
 
 void SetPendingTemporary(const std::string& path) {
-  reportInPlace = false;
   pendingSet = !path.empty() && path.size() < sizeof pendingPath;
   if (pendingSet) std::memcpy(pendingPath, path.c_str(), path.size() + 1);
 }
