@@ -174,12 +174,10 @@ TEST_F(KeptExportsTest, WhatIsLeftAlone) {
 // system lets a test set the time of a folder.
 class AgedFolders : public test::FaultyFolders {
  public:
-  int List(const std::string& path, std::vector<FolderEntry>& entries) override {
-    const int code = FaultyFolders::List(path, entries);
+  void Listed(std::vector<FolderEntry>& entries) override {
     for (FolderEntry& entry : entries) {
       if (entry.name == ".2026-11-29.tmp-old123") entry.modified -= std::chrono::hours(2);
     }
-    return code;
   }
 };
 
@@ -212,12 +210,14 @@ TEST_F(KeptExportsTest, KeepingThatFails) {
        test::WriteError("ROLLPREV", EACCES), EACCES},
       {"the new folder cannot be made", [](Files&, Folders& f) { f.FailAt(Folders::kMakePrivate, 2, ENOSPC); },
        test::WriteError("ROLLPREV/2026-11-29", ENOSPC), ENOSPC},
-      // The report takes the first temporary file, write and sync; the copies the others, file by file.
-      {"a copy cannot be made", [](Files& f, Folders&) { f.FailAt(Files::kCreateTemporary, 3, EACCES); },
+      {"the new folder cannot be opened", [](Files&, Folders& f) { f.FailAt(Folders::kOpen, 2, EMFILE); },
+       test::WriteError("ROLLPREV/2026-11-29", EMFILE), EMFILE},
+      // The copies are written in the new folder, file by file.
+      {"a copy cannot be made", [](Files&, Folders& f) { f.FailAt(Folders::kCreateFile, 2, EACCES); },
        test::OpenError("ROLLPREV/2026-11-29/UNITNAME.TXT", EACCES), EACCES},
-      {"a copy cannot be written", [](Files& f, Folders&) { f.FailAt(Files::kWrite, 2, ENOSPC); },
+      {"a copy cannot be written", [](Files&, Folders& f) { f.FailAt(Folders::kWrite, 1, ENOSPC); },
        test::WriteError("ROLLPREV/2026-11-29/MEMOUT.DAT", ENOSPC), ENOSPC},
-      {"a copy cannot be synced", [](Files& f, Folders&) { f.FailAt(Files::kSync, 4, EIO); },
+      {"a copy cannot be synced", [](Files&, Folders& f) { f.FailAt(Folders::kSync, 3, EIO); },
        test::WriteError("ROLLPREV/2026-11-29/ORGOUT.DAT", EIO), EIO},
       {"an export file cannot be read", [](Files& f, Folders&) { f.FailReadsOf("HTVTOUT.DAT", EIO); },
        test::ReadError("HTVTOUT.DAT", EIO), EIO},

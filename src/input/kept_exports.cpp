@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <new>
 #include <tuple>
 
 #include "platform/file_error.h"
@@ -126,10 +128,13 @@ void KeptExports::Survey(Console& console) {
   if (code == 0 && self.kind == EntryKind::Link)
     return fail(ENOTDIR, keptFolder_ + " is a symbolic link, which is not followed");
   if (code == 0 && self.kind != EntryKind::Folder) return fail(ENOTDIR, keptFolder_ + " is not a folder");
+  // Opened once: every later step works in the folder looked into here, whatever is put at its name meanwhile.
+  std::unique_ptr<OpenFolder> opened;
   std::vector<FolderEntry> entries;
-  if (code == 0) code = folders_.List(keptFolder_, entries);
+  if (code == 0) code = folders_.Open(keptFolder_, /*create=*/false, opened);
+  if (code == 0) code = opened->List(entries);
   if (code != 0) return fail(code, "Error reading folder " + keptFolder_ + " (" + std::to_string(code) + ")");
-  keptFolderExists_ = true;
+  kept_ = std::move(opened);
 
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   const auto stale = std::chrono::system_clock::now() - kStaleTemporaryAge;
@@ -143,7 +148,7 @@ void KeptExports::Survey(Console& console) {
     };
     if (entry.kind == EntryKind::Folder && IsKeepingTemporary(entry.name)) {
       // Younger ones may belong to a run that is keeping its export right now.
-      if (entry.modified < stale) RemoveStaleTemporary(path);
+      if (entry.modified < stale) RemoveStaleTemporary(entry.name);
       continue;
     }
     if (entry.kind == EntryKind::Link) {
@@ -159,8 +164,11 @@ void KeptExports::Survey(Console& console) {
       ignore("not named after a day");
       continue;
     }
+    std::unique_ptr<OpenFolder> day;
     std::vector<FolderEntry> files;
-    if (int listed = folders_.List(path, files)) {
+    int listed = kept_->Open(entry.name, day);
+    if (listed == 0) listed = day->List(files);
+    if (listed != 0) {
       ignore("it cannot be read (" + std::to_string(listed) + ")");
       continue;
     }
@@ -178,17 +186,19 @@ void KeptExports::Survey(Console& console) {
   std::sort(exports_.begin(), exports_.end(), [](const KeptExport& a, const KeptExport& b) { return Age(a) > Age(b); });
 }
 
-void KeptExports::RemoveStaleTemporary(const std::string& folder) {
+void KeptExports::RemoveStaleTemporary(const std::string& name) {
+  std::unique_ptr<OpenFolder> folder;
   std::vector<FolderEntry> entries;
-  if (folders_.List(folder, entries) != 0) return;
+  if (kept_->Open(name, folder) != 0 || folder->List(entries) != 0) return;
   for (const FolderEntry& entry : entries) {
-    const bool ours = std::any_of(std::begin(kExportFiles), std::end(kExportFiles), [&](const char* name) {
-      return entry.name == name || IsTemporaryOf(entry.name, name);
+    const bool ours = std::any_of(std::begin(kExportFiles), std::end(kExportFiles), [&](const char* file) {
+      return entry.name == file || IsTemporaryOf(entry.name, file);
     });
-    if (entry.kind == EntryKind::File && ours) files_.Remove(folder + "/" + entry.name);
+    if (entry.kind == EntryKind::File && ours) folder->RemoveFile(entry.name);
   }
+  folder.reset();
   // Anything else in it keeps it there.
-  folders_.Remove(folder);
+  kept_->RemoveFolder(name);
 }
 
 bool KeptExports::SameAsCurrent(const KeptExport& kept) {
@@ -202,26 +212,33 @@ bool KeptExports::WouldKeep(const Date& day) const {
   return later < 2;
 }
 
-void KeptExports::Copy(const std::string& from, const std::string& to) {
+void KeptExports::Copy(const std::string& from, OpenFolder& folder, const std::string& name, const std::string& shown) {
   std::unique_ptr<InputFile> source;
   if (int code = files_.OpenForReading(from, source)) {
     if (code == ENOENT) return;  // an optional file that this export does not have
     throw FileError(FileError::Op::Open, from, code);
   }
-  ReplacementFile copy(files_, to, /*privateFile=*/true);
+  std::unique_ptr<OutputFile> copy;
+  if (int code = folder.CreateFile(name, copy)) throw FileError(FileError::Op::Open, shown, code);
+  // Written whole or not at all is the hidden folder's to ensure, as it takes its name only when all are in.
   const std::size_t chunk = std::max<std::size_t>(files_.WriteBufferSize(), 1);
-  std::string& out = copy.buffer();
+  std::string buffer(chunk, '\0');
+  int error = 0;
   for (;;) {
-    const std::size_t start = out.size();
-    out.resize(start + chunk);
     std::size_t got = 0;
-    const int code = source->Read(out.data() + start, chunk, got);
-    out.resize(start + (code == 0 ? got : 0));
-    if (code != 0) throw FileError(FileError::Op::Read, from, code);
+    if (int code = source->Read(buffer.data(), chunk, got)) throw FileError(FileError::Op::Read, from, code);
     if (got == 0) break;
-    copy.SendIfFull();
+    for (std::size_t sent = 0; sent < got && error == 0;) {
+      std::size_t written = 0;
+      error = copy->Write(buffer.data() + sent, got - sent, written);
+      sent += written;
+    }
+    if (error != 0) break;
   }
-  copy.Commit();
+  if (error == 0) error = copy->Sync();
+  const int closed = copy->Close();
+  if (error == 0) error = closed;
+  if (error != 0) throw FileError(FileError::Op::Write, shown, error);
 }
 
 int KeptExports::Keep(const Date& day, Console& console) {
@@ -238,44 +255,60 @@ int KeptExports::Keep(const Date& day, Console& console) {
   console.Write("Keeping this export in [" + target + "]...");
 
   // Until it takes its name, the new folder and what is in it go again on any failure, memory running out
-  // included: so the paths to remove are made before the files, and removing them allocates nothing.
+  // included: so the names to remove are made before the files, and removing them allocates nothing but the
+  // folder's handle, when it has to be opened again.
   struct Temporary {
-    Files& files;
-    Folders& folders;
-    std::string path;
+    OpenFolder& parent;
+    std::string name;
+    std::unique_ptr<OpenFolder> folder;
     std::vector<std::string> copies;
+    std::size_t made = 0;  // the copies created so far
     ~Temporary() {
-      if (path.empty()) return;
-      for (const std::string& copy : copies) files.Remove(copy);
-      folders.Remove(path);
+      if (name.empty()) return;
+      if (!folder) {
+        try {
+          parent.Open(name, folder);
+        } catch (const std::bad_alloc&) {
+          // Left for the next run, which removes it once it is an hour old.
+        }
+      }
+      if (folder) {
+        for (std::size_t i = 0; i < made; ++i) folder->RemoveFile(copies[i]);
+        folder.reset();
+      }
+      parent.RemoveFolder(name);
     }
-  } temporary{files_, folders_, {}, {}};
+  };
   try {
-    if (!keptFolderExists_) {
-      const int code = folders_.MakePrivate(keptFolder_);
-      if (code != 0 && code != EEXIST) throw FileError(FileError::Op::Write, keptFolder_, code);
-      keptFolderExists_ = true;
-    }
-    // Named as a report's temporary file is, so that one rule tells what a killed run left.
-    if (int code = folders_.MakeTemporary(target, temporary.path)) throw FileError(FileError::Op::Write, target, code);
-    for (const char* name : kExportFiles) temporary.copies.push_back(temporary.path + "/" + name);
-    for (std::size_t i = 0; i < std::size(kExportFiles); ++i) {
-      const char* name = kExportFiles[i];
-      try {
-        Copy(exportFolder_ + name, temporary.copies[i]);
-      } catch (const FileError& error) {
-        // The kept file by the name it is to have, not by the temporary folder's.
-        if (error.path() != exportFolder_ + name) throw FileError(error.op(), added.folder + name, error.code());
-        throw;
+    if (!kept_) {
+      // Made, or found made meanwhile, and opened: a link put there is refused, never written through.
+      if (int code = folders_.Open(keptFolder_, /*create=*/true, kept_)) {
+        throw FileError(FileError::Op::Write, keptFolder_, code);
       }
     }
-    if (int renamed = folders_.Rename(temporary.path, target)) throw FileError(FileError::Op::Write, target, renamed);
-    temporary.path.clear();
+    Temporary temporary{*kept_, {}, {}, {}, 0};
+    temporary.copies.assign(std::begin(kExportFiles), std::end(kExportFiles));
+    // Named as a report's temporary file is, so that one rule tells what a killed run left.
+    std::string made;
+    if (int code = kept_->MakeTemporary(added.name, made)) throw FileError(FileError::Op::Write, target, code);
+    temporary.name = std::move(made);
+    if (int code = kept_->Open(temporary.name, temporary.folder)) throw FileError(FileError::Op::Write, target, code);
+    for (const std::string& name : temporary.copies) {
+      // Counted before the copy is made, so that a failure halfway removes it; a file that is not there is no
+      // error to remove.
+      ++temporary.made;
+      Copy(exportFolder_ + name, *temporary.folder, name, added.folder + name);
+    }
+    temporary.folder->Sync();
+    // Closed before its rename, which Windows refuses for a folder held open.
+    temporary.folder.reset();
+    if (int renamed = kept_->Rename(temporary.name, added.name)) throw FileError(FileError::Op::Write, target, renamed);
+    temporary.name.clear();
   } catch (const FileError& error) {
     console.Write(error.Message());
     return error.code();
   }
-  folders_.Sync(keptFolder_);
+  kept_->Sync();
   console.Write("done.\n");
 
   exports_.push_back(std::move(added));
@@ -294,17 +327,19 @@ int KeptExports::Keep(const Date& day, Console& console) {
 }
 
 int KeptExports::Remove(const KeptExport& kept) {
-  const std::string folder = kept.folder.substr(0, kept.folder.size() - 1);
+  std::unique_ptr<OpenFolder> folder;
   std::vector<FolderEntry> entries;
-  if (int code = folders_.List(folder, entries)) return code;
+  if (int code = kept_->Open(kept.name, folder)) return code;
+  if (int code = folder->List(entries)) return code;
   // It held only the export's files when the run began; anything put there since keeps it.
   for (const FolderEntry& entry : entries) {
     if (entry.kind != EntryKind::File || !IsExportFile(entry.name)) return ENOTEMPTY;
   }
   for (const FolderEntry& entry : entries) {
-    if (int code = files_.Remove(kept.folder + entry.name)) return code;
+    if (int code = folder->RemoveFile(entry.name)) return code;
   }
-  return folders_.Remove(folder);
+  folder.reset();
+  return kept_->RemoveFolder(kept.name);
 }
 
 }  // namespace rollcard

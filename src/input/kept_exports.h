@@ -6,6 +6,7 @@
 // that holds anything but the export's files is told on the console and left alone.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,15 +67,17 @@ class KeptExports {
 
  private:
   void Survey(Console& console);
-  void RemoveStaleTemporary(const std::string& folder);
+  void RemoveStaleTemporary(const std::string& name);
   int Remove(const KeptExport& kept);
-  void Copy(const std::string& from, const std::string& to);
+  // Copies the file `from` into `folder` as `name`, written whole and synced; nothing when there is no such
+  // file. Throws FileError, naming the copy as `shown`.
+  void Copy(const std::string& from, OpenFolder& folder, const std::string& name, const std::string& shown);
 
   std::string exportFolder_;
   std::string keptFolder_;  // "ROLLPREV", after the export's folder
   Files& files_;
   Folders& folders_;
-  bool keptFolderExists_ = false;
+  std::unique_ptr<OpenFolder> kept_;  // ROLLPREV, once it is looked into or made
   int problem_ = 0;
   std::string problemMessage_;
   std::vector<KeptExport> exports_;

@@ -1,5 +1,6 @@
 // The two transfers on a descriptor that the program makes, each asked again while a signal interrupts it, the
-// rule that keeps the program's own files off the standard descriptors, and the sync of a folder's entries.
+// rule that keeps the program's own files off the standard descriptors, the sync of a folder's entries, and
+// the file written through a descriptor that reports and kept exports are written to.
 #pragma once
 
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+
+#include "platform/files.h"
 
 namespace rollcard::posix {
 
@@ -53,5 +56,46 @@ inline void SyncFolder(const std::string& folder) {
   ::fsync(fd);
   ::close(fd);
 }
+
+// A file written through its descriptor, which it owns.
+class OutputDescriptor : public OutputFile {
+ public:
+  ~OutputDescriptor() override {
+    if (fd >= 0) ::close(fd);
+  }
+  int Write(const char* data, std::size_t size, std::size_t& written) override {
+    if (int code = posix::WriteSome(fd, data, size, written)) return code;
+    StartWriteback(written);
+    return 0;
+  }
+  int Sync() override { return ::fsync(fd) == 0 ? 0 : errno; }
+  int Close() override {
+    int result = ::close(fd);
+    fd = -1;
+    // A close that fails, even when interrupted, leaves the descriptor closed on Linux: never retried.
+    return result == 0 ? 0 : errno;
+  }
+  int fd = -1;
+
+ private:
+  // The report is synced before it takes its name. Left to the end, that sync waits for the whole file to
+  // reach the disk; started on each few megabytes as they are written, the disk works while the report is
+  // made, and the sync waits for the last few only. A hint: its errors are the sync's to report.
+  void StartWriteback(std::size_t written) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kChunk = off_t{4} << 20;
+    end_ += static_cast<off_t>(written);
+    if (end_ - started_ >= kChunk) {
+      ::sync_file_range(fd, started_, end_ - started_, SYNC_FILE_RANGE_WRITE);
+      started_ = end_;
+    }
+#else
+    (void)written;
+#endif
+  }
+
+  off_t started_ = 0;  // the start of what has been written but not yet handed to the disk
+  off_t end_ = 0;
+};
 
 }  // namespace rollcard::posix

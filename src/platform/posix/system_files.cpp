@@ -59,46 +59,6 @@ class PosixInputFile : public InputFile {
   std::uint64_t size = 0;
 };
 
-class PosixOutputFile : public OutputFile {
- public:
-  ~PosixOutputFile() override {
-    if (fd >= 0) ::close(fd);
-  }
-  int Write(const char* data, std::size_t size, std::size_t& written) override {
-    if (int code = posix::WriteSome(fd, data, size, written)) return code;
-    StartWriteback(written);
-    return 0;
-  }
-  int Sync() override { return ::fsync(fd) == 0 ? 0 : errno; }
-  int Close() override {
-    int result = ::close(fd);
-    fd = -1;
-    // A close that fails, even when interrupted, leaves the descriptor closed on Linux: never retried.
-    return result == 0 ? 0 : errno;
-  }
-  int fd = -1;
-
- private:
-  // The report is synced before it takes its name. Left to the end, that sync waits for the whole file to
-  // reach the disk; started on each few megabytes as they are written, the disk works while the report is
-  // made, and the sync waits for the last few only. A hint: its errors are the sync's to report.
-  void StartWriteback(std::size_t written) {
-#ifdef SYNC_FILE_RANGE_WRITE
-    constexpr off_t kChunk = off_t{4} << 20;
-    end_ += static_cast<off_t>(written);
-    if (end_ - started_ >= kChunk) {
-      ::sync_file_range(fd, started_, end_ - started_, SYNC_FILE_RANGE_WRITE);
-      started_ = end_;
-    }
-#else
-    (void)written;
-#endif
-  }
-
-  off_t started_ = 0;  // the start of what has been written but not yet handed to the disk
-  off_t end_ = 0;
-};
-
 class PosixFiles : public Files {
  public:
   int OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
@@ -139,7 +99,7 @@ class PosixFiles : public Files {
     if (keepAcl) {
       if (int code = ReadAccessAcl(path, acl)) return code;
     }
-    auto created = std::make_unique<PosixOutputFile>();
+    auto created = std::make_unique<posix::OutputDescriptor>();
     temporary = TemporaryPrefix(path) + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return errno;
