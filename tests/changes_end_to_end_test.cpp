@@ -2,8 +2,10 @@
 // of what it keeps, a report that cannot be written keeping nothing, and symbolic links in ROLLPREV, which are
 // never followed.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/run.h"
 #include "export_files.h"
+#include "fault_folders.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "report/html_page.h"
 
 namespace rollcard {
@@ -116,6 +121,118 @@ TEST_F(ChangesTest, SymbolicLinksAreNotFollowed) {
   EXPECT_EQ(test::Names(dir.File("ROLLPREV")), (std::vector<std::string>{"2026-11-29", "2026-11-29-2", "2026-11-30"}));
   EXPECT_EQ(test::Names(dir.File("elsewhere/2026-10-30")),
             (std::vector<std::string>{"HTVTOUT.DAT", "MEMOUT.DAT", "ORGOUT.DAT"}));
+}
+
+// The race as it happens: a link put at ROLLPREV while the run writes its report, which it has found missing.
+// 45,000 households of one member: their spinner steps on writing outgrow the console's buffer and the pipe's,
+// so the run waits on the console while its report is being written, until the test reads the pipe, which it
+// does once the link is there. The link is refused, and nothing is written where it leads.
+TEST_F(ChangesTest, LinkPutAtRollprevWhileTheReportIsWritten) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 45000; ++i) {
+    lines.push_back(test::MemberLine({.household = std::to_string(i), .name = "Numerous, Member"}));
+  }
+  dir.Write("MEMOUT.DAT", test::DosLines(lines));
+  test::SetModifiedDay(dir.File("MEMOUT.DAT"), {2026, 11, 29});
+  fs::create_directories(dir.File("elsewhere"));
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (chdir(dir.path().c_str()) == 0) execl(ROLLCARD_BINARY, ROLLCARD_BINARY, "/m", nullptr);
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  auto writing = [&] {
+    const std::vector<std::string> names = test::Names(dir.path());
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& name) { return IsTemporaryOf(name, "ROLLCRDM.HTM"); });
+  };
+  for (int wait = 0; wait < 30000 && !writing(); ++wait) usleep(1000);
+  EXPECT_TRUE(writing());
+  ASSERT_EQ(symlink("elsewhere", dir.File("ROLLPREV").c_str()), 0);
+  std::string output;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, ENOTDIR);
+  const std::string keeping = "Keeping this export in [ROLLPREV/2026-11-29]...";
+  ASSERT_NE(output.find(keeping), std::string::npos);
+  EXPECT_EQ(output.substr(output.find(keeping) + keeping.size()), test::WriteError("ROLLPREV", ENOTDIR));
+  EXPECT_EQ(test::Names(dir.File("elsewhere")), std::vector<std::string>{});
+  EXPECT_TRUE(dir.Exists("ROLLCRDM.HTM"));
+}
+
+// A link put at ROLLPREV, or at a kept export's folder, between two calls of keeping is never written through:
+// ROLLPREV is opened once, and every later step works in the folder that was opened.
+TEST(KeptFolderTest, LinksPutThereMeanwhileAreNeverWrittenThrough) {
+  using Folders = test::FaultyFolders;
+  struct Case {
+    std::string name;
+    std::vector<Date> earlier;  // exports kept before the run, one run each
+    Folders::Call call;
+    long n;                          // the call at whose start the link is put in place
+    std::string swap;                // what is moved aside for the link: ROLLPREV or a kept export's folder
+    int status;                      // ENOTDIR: the link refused, as Linux says for O_NOFOLLOW | O_DIRECTORY
+    std::vector<std::string> moved;  // what the folder moved aside holds afterwards
+  } cases[] = {
+      // Not there when looked into: made, or found, and opened, refusing the link.
+      {"ROLLPREV made", {}, Folders::kMakePrivate, 1, "", ENOTDIR, {}},
+      // Opened when looked into: the export is kept in that folder, wherever it was moved.
+      {"ROLLPREV opened", {{2026, 10, 30}}, Folders::kMakePrivate, 1, "ROLLPREV", 0, {"2026-10-30", "2026-11-29"}},
+      // The oldest of three, moved aside for a link when it is to go: it stays, and so does what the link leads to.
+      {"a kept export's folder",
+       {{2026, 9, 30}, {2026, 10, 30}},
+       Folders::kOpen,
+       5,
+       "ROLLPREV/2026-09-30",
+       0,
+       {"MEMOUT.DAT", "ORGOUT.DAT", "HTVTOUT.DAT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    for (const Date& day : c.earlier) {
+      test::WritePhoneExport(dir, "01" + std::to_string(day.month), day);
+      test::StringConsole console;
+      ASSERT_EQ(rollcard::Run({"/m"}, console, SystemFiles(), SystemFolders(), test::kRunDate), 0);
+    }
+    test::WritePhoneExport(dir, "0199", {2026, 11, 29});
+    fs::create_directories(dir.File("elsewhere"));
+    dir.Write("elsewhere/letter.txt", "mine");
+    Folders folders;
+    const std::string swap = c.swap;
+    folders.ActAt(c.call, c.n, [&dir, swap] {
+      if (!swap.empty()) fs::rename(dir.File(swap), dir.File("moved"));
+      fs::create_directory_symlink(dir.File("elsewhere"), dir.File(swap.empty() ? "ROLLPREV" : swap));
+    });
+    test::StringConsole console;
+    EXPECT_EQ(rollcard::Run({"/m"}, console, SystemFiles(), folders, test::kRunDate), c.status);
+    const std::string said = console.text();
+    const std::string keeping = "Keeping this export in [ROLLPREV/2026-11-29]...";
+    ASSERT_NE(said.find(keeping), std::string::npos) << said;
+    const std::string after = said.substr(said.find(keeping) + keeping.size());
+    if (c.status != 0) {
+      EXPECT_EQ(after, test::WriteError("ROLLPREV", c.status));
+    } else if (swap == "ROLLPREV") {
+      EXPECT_EQ(after, "done.\n");
+    } else {
+      EXPECT_EQ(after, "done.\n  Could not remove the export kept in [ROLLPREV/2026-09-30] (" +
+                           std::to_string(ENOTDIR) + ")\n");
+    }
+    EXPECT_EQ(test::Names(dir.File("elsewhere")), std::vector<std::string>{"letter.txt"});
+    std::vector<std::string> moved = c.moved;
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(test::Names(dir.File("moved")), moved);
+    EXPECT_TRUE(test::HiddenFiles(dir).empty());
+  }
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(KeptExportsTest, KeepingThatFails) {
       {"the new folder cannot be opened", [](Files&, Folders& f) { f.FailAt(Folders::kOpen, 2, EMFILE); },
        test::WriteError("ROLLPREV/2026-11-29", EMFILE), EMFILE},
       // The copies are written in the new folder, file by file.
-      {"a copy cannot be made", [](Files&, Folders& f) { f.FailAt(Folders::kCreateFile, 2, EACCES); },
+      {"a copy cannot be made", [](Files&, Folders& f) { f.FailAt(Folders::kCreateNewFile, 2, EACCES); },
        test::OpenError("ROLLPREV/2026-11-29/UNITNAME.TXT", EACCES), EACCES},
       {"a copy cannot be written", [](Files&, Folders& f) { f.FailAt(Folders::kWrite, 1, ENOSPC); },
        test::WriteError("ROLLPREV/2026-11-29/MEMOUT.DAT", ENOSPC), ENOSPC},

@@ -219,7 +219,7 @@ void KeptExports::Copy(const std::string& from, OpenFolder& folder, const std::s
     throw FileError(FileError::Op::Open, from, code);
   }
   std::unique_ptr<OutputFile> copy;
-  if (int code = folder.CreateFile(name, copy)) throw FileError(FileError::Op::Open, shown, code);
+  if (int code = folder.CreateNewFile(name, copy)) throw FileError(FileError::Op::Open, shown, code);
   // Written whole or not at all is the hidden folder's to ensure, as it takes its name only when all are in.
   const std::size_t chunk = std::max<std::size_t>(files_.WriteBufferSize(), 1);
   std::string buffer(chunk, '\0');

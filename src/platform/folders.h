@@ -49,7 +49,7 @@ class OpenFolder {
   virtual int MakeTemporary(const std::string& target, std::string& made) = 0;
 
   // Creates the new file `name` for writing, its owner's alone (0600): EEXIST when anything stands there.
-  virtual int CreateFile(const std::string& name, std::unique_ptr<OutputFile>& file) = 0;
+  virtual int CreateNewFile(const std::string& name, std::unique_ptr<OutputFile>& file) = 0;
 
   // Gives the folder `from` the name `to`, where nothing may stand: EEXIST when anything does.
   virtual int Rename(const std::string& from, const std::string& to) = 0;

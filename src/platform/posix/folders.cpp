@@ -105,7 +105,7 @@ class PosixOpenFolder : public OpenFolder {
     return EEXIST;
   }
 
-  int CreateFile(const std::string& name, std::unique_ptr<OutputFile>& file) override {
+  int CreateNewFile(const std::string& name, std::unique_ptr<OutputFile>& file) override {
     // The object first: a failed allocation after the open would leave the file open.
     auto created = std::make_unique<posix::OutputDescriptor>();
     created->fd = posix::AboveStandard(

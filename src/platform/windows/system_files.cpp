@@ -13,14 +13,14 @@
 
 #include "platform/files.h"
 #include "platform/windows/error_number.h"
+#include "platform/windows/output_file.h"
 #include "platform/windows/temporary_name.h"
 
 namespace rollcard {
 
 namespace {
 
-// Reads and writes go in pieces the C runtime's int counts can carry.
-constexpr std::size_t kMaxChunk = INT_MAX / 2;
+using windows::kMaxChunk;
 
 bool IsDirectory(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
@@ -49,27 +49,6 @@ class WindowsInputFile : public InputFile {
   std::uint64_t size = 0;
 };
 
-class WindowsOutputFile : public OutputFile {
- public:
-  ~WindowsOutputFile() override {
-    if (fd >= 0) _close(fd);
-  }
-  int Write(const char* data, std::size_t size, std::size_t& written) override {
-    int n = _write(fd, data, static_cast<unsigned>(size < kMaxChunk ? size : kMaxChunk));
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    written = static_cast<std::size_t>(n);
-    return 0;
-  }
-  int Sync() override { return _commit(fd) == 0 ? 0 : errno; }
-  int Close() override {
-    int result = _close(fd);
-    fd = -1;
-    return result == 0 ? 0 : errno;
-  }
-  int fd = -1;
-};
-
 class WindowsFiles : public Files {
  public:
   // Binary mode: the program's own reading and writing layers handle CR, LF and Ctrl-Z, as on Linux.
@@ -90,7 +69,7 @@ class WindowsFiles : public Files {
   int CreateTemporary(const std::string& path, bool /*privateFile: the folder's permissions apply*/,
                       std::string& temporary, std::unique_ptr<OutputFile>& file) override {
     if (IsDirectory(path)) return EISDIR;
-    auto created = std::make_unique<WindowsOutputFile>();
+    auto created = std::make_unique<windows::OutputDescriptor>();
     const std::string prefix = TemporaryPrefix(path);
     temporary = prefix + "XXXXXX";
     for (int attempt = 0; attempt < 100; ++attempt) {
