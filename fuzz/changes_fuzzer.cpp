@@ -3,7 +3,8 @@
 // WITHHELD.TXT; a file whose part is missing is absent. A run of /m keeps the earlier export, then a run of /m
 // on the current one compares the two through Files and Folders that fail the call an options line "@" names:
 // a letter (t create a temporary file, w write, s sync, c close, n rename a file, r read, m make a folder, f
-// rename a folder, l list a folder) and the call's number, with EIO.
+// rename a folder, l list a folder, o open a folder, k create a kept file, x write one, y sync one) and the
+// call's number, with EIO.
 // The oracles: the run ends with 0, 2 (no membership file) or EIO; no temporary file or folder is left; a
 // report that failed kept nothing; a run that succeeded kept the current export's files as they are. And the
 // comparison itself, in process: from the earlier export to the current one is the mirror of the way back, and
@@ -114,10 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view option = rollcard::fuzz::TakeLine(options);
     if (rollcard::fuzz::FailFileCall(option, files)) continue;
     if (option.size() >= 2 && option[0] == '@') {
-      static constexpr std::string_view kFolderCalls = "mfl";
-      static constexpr rollcard::test::FaultyFolders::Call kFolderKinds[] = {
-          rollcard::test::FaultyFolders::kMakePrivate, rollcard::test::FaultyFolders::kRename,
-          rollcard::test::FaultyFolders::kList};
+      using Folders = rollcard::test::FaultyFolders;
+      static constexpr std::string_view kFolderCalls = "mflokxy";
+      static constexpr Folders::Call kFolderKinds[] = {Folders::kMakePrivate, Folders::kRename,        Folders::kList,
+                                                       Folders::kOpen,        Folders::kCreateNewFile, Folders::kWrite,
+                                                       Folders::kSync};
       if (std::size_t kind = kFolderCalls.find(option[1]); kind != std::string_view::npos) {
         folders.FailAt(kFolderKinds[kind], std::atol(std::string(option.substr(2)).c_str()), EIO);
       }

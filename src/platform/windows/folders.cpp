@@ -122,12 +122,16 @@ class WindowsOpenFolder : public OpenFolder {
     return 0;
   }
 
-  // The C runtime's rename never replaces what stands at `to`.
+  // Rename and the removals allocate nothing: a failed keeping removes what it made with them, also when memory
+  // has run out, and the rename comes after the hidden folder's handle, which removing its copies needs, is
+  // closed. The C runtime's rename never replaces what stands at `to`.
   int Rename(const std::string& from, const std::string& to) override {
-    return std::rename(Inside(from).c_str(), Inside(to).c_str()) == 0 ? 0 : errno;
+    char source[kLongestPath];
+    char target[kLongestPath];
+    if (!Inside(from, source) || !Inside(to, target)) return ENAMETOOLONG;
+    return std::rename(source, target) == 0 ? 0 : errno;
   }
 
-  // These two allocate nothing, as a failed keeping removes what it made with them when memory has run out.
   int RemoveFile(const std::string& name) override {
     char path[kLongestPath];
     if (!Inside(name, path)) return ENAMETOOLONG;
