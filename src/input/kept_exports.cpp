@@ -289,9 +289,9 @@ int KeptExports::Keep(const Date& day, Console& console) {
     Temporary temporary{*kept_, {}, {}, {}, 0};
     temporary.copies.assign(std::begin(kExportFiles), std::end(kExportFiles));
     // Named as a report's temporary file is, so that one rule tells what a killed run left.
-    std::string made;
-    if (int code = kept_->MakeTemporary(added.name, made)) throw FileError(FileError::Op::Write, target, code);
-    temporary.name = std::move(made);
+    std::string hidden;
+    if (int code = kept_->MakeTemporary(added.name, hidden)) throw FileError(FileError::Op::Write, target, code);
+    temporary.name = std::move(hidden);
     if (int code = kept_->Open(temporary.name, temporary.folder)) throw FileError(FileError::Op::Write, target, code);
     for (const std::string& name : temporary.copies) {
       // Counted before the copy is made, so that a failure halfway removes it; a file that is not there is no
