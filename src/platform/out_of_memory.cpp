@@ -1,5 +1,6 @@
 #include "platform/out_of_memory.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -10,8 +11,9 @@ namespace {
 
 // Far more than an exception object and the unwinding need; address space only, as nothing writes to it.
 constexpr std::size_t kHeldBack = std::size_t{64} << 10;
-void* heldBack = nullptr;
-bool holding = false;  // whether main asked for it
+// Atomic, as writers on several threads may run out at once: one of them lets it go.
+std::atomic<void*> heldBack{nullptr};
+std::atomic<bool> holding{false};  // whether main asked for it
 
 // A new_handler: operator new calls it when the heap has no more, and throws what it throws.
 void LetGoAndThrow() { ThrowOutOfMemory(); }
@@ -27,12 +29,14 @@ bool HoldBackMemoryForOutOfMemory() {
 
 void RecoverFromOutOfMemory() {
   // From the heap itself, as that is where the exception object is taken from.
-  if (holding && heldBack == nullptr) heldBack = std::malloc(kHeldBack);
+  if (!holding || heldBack.load() != nullptr) return;
+  void* block = std::malloc(kHeldBack);
+  void* none = nullptr;
+  if (!heldBack.compare_exchange_strong(none, block)) std::free(block);
 }
 
 void ThrowOutOfMemory() {
-  std::free(heldBack);
-  heldBack = nullptr;
+  std::free(heldBack.exchange(nullptr));
   throw std::bad_alloc();
 }
 
