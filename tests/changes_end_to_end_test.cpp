@@ -1,6 +1,6 @@
 // The change report through the built binary: the monthly routine with its console, its statuses and the modes
-// of what it keeps, a report that cannot be written keeping nothing, and symbolic links in ROLLPREV, which are
-// never followed.
+// of what it keeps, a report that cannot be written keeping nothing, symbolic links in ROLLPREV, which are
+// never followed, and names in it that hold control bytes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +105,28 @@ TEST_F(ChangesTest, SymbolicLinksAreNotFollowed) {
   EXPECT_EQ(test::Names(dir.File("ROLLPREV")), (std::vector<std::string>{"2026-11-29", "2026-11-29-2", "2026-11-30"}));
   EXPECT_EQ(test::Names(dir.File("elsewhere/2026-10-30")),
             (std::vector<std::string>{"HTVTOUT.DAT", "MEMOUT.DAT", "ORGOUT.DAT"}));
+}
+
+// Names in ROLLPREV are quoted on the console with their control bytes shown as "?", so that a folder named to
+// retitle the window or clear the screen does neither; the names themselves are left as they are.
+TEST_F(ChangesTest, ControlBytesInNamesAreShownAsQuestionMarks) {
+  Export("0101", {2026, 11, 29});
+  const std::string title = "notes\x1B]0;owned\x07\x1B[2J\x7F\tend";
+  fs::create_directories(dir.File("ROLLPREV/" + title));
+  fs::create_directories(dir.File("ROLLPREV/2026-11-30"));
+  dir.Write("ROLLPREV/2026-11-30/\x1B[31mred\r\n", "");
+  const test::RunResult result = Run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, Script()
+                               .Reading()
+                               .Line("  Ignored [ROLLPREV/2026-11-30]: it holds [?[31mred??], which rollcard does "
+                                     "not keep\n"
+                                     "  Ignored [ROLLPREV/notes?]0;owned??[2J?\tend]: not named after a day\n" +
+                                     test::kNothingKept)
+                               .Writing()
+                               .Keeping("2026-11-29")
+                               .text());
+  EXPECT_EQ(test::Names(dir.File("ROLLPREV")), (std::vector<std::string>{"2026-11-29", "2026-11-30", title}));
 }
 
 }  // namespace

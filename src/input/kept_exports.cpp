@@ -138,8 +138,8 @@ void KeptExports::Survey(Console& console) {
     const std::string path = keptFolder_ + "/" + entry.name;
     auto ignore = [&](std::string_view why) {
       std::string line = "  Ignored [" + path + "]: ";
-      line.append(why).append("\n");
-      console.Write(line);
+      line.append(why);
+      console.Write(QuotedOnConsole(line) + "\n");
     };
     if (entry.kind == EntryKind::Folder && IsKeepingTemporary(entry.name)) {
       // Younger ones may belong to a run that is keeping its export right now.

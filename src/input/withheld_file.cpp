@@ -82,8 +82,8 @@ WithheldHouseholds ReadWithheld(Files& files, Console& console) {
         withheld.AddHousehold(decoded.unitNumber, decoded.householdNumber);
         break;
       case WithheldLine::Kind::NotANumber:
-        console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" + std::string(line) +
-                      "]\n");
+        console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" +
+                      QuotedOnConsole(line) + "]\n");
         break;
     }
   }
