@@ -225,13 +225,13 @@ TEST(MemberDirectoryTest, WithheldFileIsReadAsTextAndItsBadLinesAreTold) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   test::StringConsole console;
-  ReadWithheld(SystemFiles(), console);  // no file: nothing withheld, nothing said
+  ReadWithheld(SystemFiles(), SystemFolders(), console);  // no file: nothing withheld, nothing said
   EXPECT_EQ(console.text(), "");
   // A byte order mark before the first number, and a comment longer than a line is read whose tail names 9.
   const std::string longComment = "# at their request" + std::string(1100, ' ') + "9";
   dir.Write("WITHHELD.TXT",
             std::string("\xEF\xBB\xBF") + "5\r\n" + longComment + "\r\nMiller\r\n7\t\r6\r\n" + "\x1A" + "9\r\n");
-  const WithheldHouseholds withheld = ReadWithheld(SystemFiles(), console);
+  const WithheldHouseholds withheld = ReadWithheld(SystemFiles(), SystemFolders(), console);
   EXPECT_EQ(console.text(), "  Ignored line 3 of WITHHELD.TXT: [Miller]\n");
   StakeBuilder builder;
   for (std::int32_t number : {5, 6, 9}) {

@@ -1,10 +1,12 @@
 // The printable pages through the built binary: the member directory's option rules, its console,
 // WITHHELD.TXT and failures that keep last month's directory; the other lists' option rules and console.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,12 +100,43 @@ TEST_F(DirectoryTest, FailuresKeepLastMonthsDirectory) {
                                test::Spinner(27, 12) + test::WriteError("ROLLCRDD.HTM", EFBIG));
   EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
 
-  std::filesystem::create_directory(dir.File("WITHHELD.TXT"));
-  const test::RunResult unreadable = Run({"/d"});
-  EXPECT_EQ(unreadable.status, EISDIR);
-  EXPECT_EQ(unreadable.output, kMembers + test::OpenError("WITHHELD.TXT", EISDIR));
-  EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
-  EXPECT_TRUE(test::HiddenFiles(dir).empty());
+  // A WITHHELD.TXT that is there but cannot be read, or was not saved as text. Root may read anything, so root
+  // runs the unreadable file's case as nobody, in a folder that nobody may write to.
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string said;
+    int status;
+    int uid = -1;
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(dir.File("WITHHELD.TXT")); },
+       test::OpenError("WITHHELD.TXT", EISDIR), EISDIR},
+      {"link whose target is gone", [&] { std::filesystem::create_symlink("gone.txt", dir.File("WITHHELD.TXT")); },
+       test::OpenError("WITHHELD.TXT", ENOENT), ENOENT},
+      {"NUL bytes", [&] { dir.Write("WITHHELD.TXT", std::string("1\0\0\0\r\n", 5)); },
+       test::ReadError("WITHHELD.TXT", EILSEQ), EILSEQ},
+      {"no permission",
+       [&] {
+         dir.Write("WITHHELD.TXT", "102\r\n");
+         chmod(dir.File("WITHHELD.TXT").c_str(), 0);
+         chmod(dir.path().c_str(), 0777);
+       },
+       test::OpenError("WITHHELD.TXT", EACCES), EACCES, uid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const test::RunResult unreadable = Run({"/d"}, {.uid = c.uid});
+    if (unreadable.status == 126 || unreadable.status == 127) {
+      GTEST_SKIP() << "cannot run the program as an unprivileged user here (status " << unreadable.status << ")";
+    }
+    EXPECT_EQ(unreadable.status, c.status);
+    EXPECT_EQ(unreadable.output, kMembers + c.said);
+    EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
+    EXPECT_TRUE(test::HiddenFiles(dir).empty());
+    std::filesystem::remove(dir.File("WITHHELD.TXT"));
+  }
 }
 
 TEST_F(DirectoryTest, ListsOptionRulesAndConsole) {
