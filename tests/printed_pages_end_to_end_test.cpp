@@ -36,7 +36,7 @@ TEST_F(DirectoryTest, ConsoleAndWithheldHouseholds) {
   EXPECT_EQ(plain.output, kMembers + test::WritingPhase(27, 12, "member directory (HTML)", "ROLLCRDD.HTM"));
   const std::string all = dir.Read("ROLLCRDD.HTM");
   EXPECT_NE(all.find(PrintedOn(LocalToday())), std::string::npos);
-  EXPECT_NE(all.find("<h3>Brightwater, Samuel</h3>"), std::string::npos);
+  EXPECT_NE(all.find("<h3><bdi>Brightwater, Samuel</bdi></h3>"), std::string::npos);
 
   dir.Write("WITHHELD.TXT", "# asked to be left out\r\n1234\t102\r\nthe Everlys\r\n99999\r\n");
   const test::RunResult result = Run({"/d"});
@@ -47,9 +47,9 @@ TEST_F(DirectoryTest, ConsoleAndWithheldHouseholds) {
   const std::string directory = dir.Read("ROLLCRDD.HTM");
   // Household 102 of unit 1234 is gone; unit 5678's household 102 stays.
   EXPECT_EQ(directory.find("Samuel"), std::string::npos);
-  EXPECT_NE(directory.find("<h3>Brightwater, Hannah</h3>"), std::string::npos);
-  EXPECT_EQ(directory, all.substr(0, all.find("<div class=\"household\">\r\n<h3>Brightwater, Samuel")) +
-                           all.substr(all.find("<div class=\"household\">\r\n<h3>Castellan")));
+  EXPECT_NE(directory.find("<h3><bdi>Brightwater, Hannah</bdi></h3>"), std::string::npos);
+  EXPECT_EQ(directory, all.substr(0, all.find("<div class=\"household\">\r\n<h3><bdi>Brightwater, Samuel")) +
+                           all.substr(all.find("<div class=\"household\">\r\n<h3><bdi>Castellan")));
   // The other reports know nothing of it.
   ASSERT_EQ(Run({}).status, 0);
   EXPECT_NE(dir.Read("ROLLCARD.CSV").find("\"Brightwater\", \"Samuel\""), std::string::npos);
@@ -83,7 +83,7 @@ TEST_F(DirectoryTest, OptionRules) {
   ASSERT_EQ(Run({"/d"}).status, 0);
   EXPECT_EQ(dir.Read("ROLLCRDD.HTM").find("8 Aug 1975"), std::string::npos);
   ASSERT_EQ(Run({"/!", "/d"}).status, 0);
-  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span>Marco</span><span>8 Aug 1975</span>"), std::string::npos);
+  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span><bdi>Marco</bdi></span><span>8 Aug 1975</span>"), std::string::npos);
   struct stat info {};
   ASSERT_EQ(stat(dir.File("ROLLCRDD.HTM").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u);
