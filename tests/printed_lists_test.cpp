@@ -176,17 +176,17 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
                  test::TeachersLine('H', "smith, Sam", "Ray, Ron", "1", "01"),
                  test::TeachersLine('H', "Lost, Lee", "", "9", "01")};  // no household 9
   const std::string page = Routes();
+  const std::string zellRow =
+      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST 99001</bdi></td>"
+      "<td><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
   EXPECT_TRUE(InOrder(
-      page,
-      {"<h2><bdi>Home teaching</bdi></h2>", "<h3><bdi>Bell, Bo</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-       "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST 99001</bdi></td><td><bdi>555-0101</bdi></td>"
-       "<td><bdi>Zoe</bdi></td>",
-       "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-       "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Zell, Zoe</bdi></td>",
-       "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>", "<h2><bdi>Visiting teaching</bdi></h2>",
-       "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
-       "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
-       "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
+      page, {"<h2><bdi>Home teaching</bdi></h2>", "<h3><bdi>Bell, Bo</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
+             zellRow, "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
+             "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Zell, Zoe</bdi></td>",
+             "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>", "<h2><bdi>Visiting teaching</bdi></h2>",
+             "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
+             "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
+             "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household shows under its pair by its heading only.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);

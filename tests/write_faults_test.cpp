@@ -104,10 +104,12 @@ TEST_P(WriteFaultsTest, EachFailingWriteIsReported) {
     }
     ASSERT_NE(keeping, std::string::npos) << where;
     const std::string before = reference_.substr(0, reference_.find("done.\n", keeping));
-    while (copying < std::size(kExportFiles) &&
-           said != before + test::WriteError(keptFolder + "/" + kExportFiles[copying], error)) {
-      ++copying;
-    }
+    const auto copyFailed = [&](const char* name) {
+      std::string failed = before;
+      failed += test::WriteError(keptFolder + '/' + name, error);
+      return said == failed;
+    };
+    while (copying < std::size(kExportFiles) && !copyFailed(kExportFiles[copying])) ++copying;
     EXPECT_LT(copying, std::size(kExportFiles)) << where << ": " << said;
     EXPECT_EQ(dir_.Read(ReportName()), referenceFile_) << where;
     ExpectNothingLeft(where);
