@@ -1,6 +1,8 @@
 #include "input/edited_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 constexpr char kCtrlZ = 0x1A;
 
+// Reads the file a piece at a time and hands on what the piece says as 8-bit text; the bytes of a character that
+// the piece's end cut stay for the next one.
 class EditedText : public InputFile {
  public:
   explicit EditedText(std::unique_ptr<InputFile> file) : file_(std::move(file)), raw_(kChunk) {}

@@ -1,6 +1,7 @@
 #include "input/withheld_file.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -71,12 +72,11 @@ WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console
     }
     throw FileError(FileError::Op::Open, kWithheldPath, code);
   }
-  std::optional<TextReader> reader;
-  reader.emplace(ReadAsEditedText(std::move(file)), kWithheldPath);
+  TextReader reader(ReadAsEditedText(std::move(file)), kWithheldPath);
   std::string_view line;
   bool complete = false;
-  for (std::int64_t number = 1; reader->ReadLine(line, complete, kWithheldLineMax); ++number) {
-    if (!complete && line.size() == kWithheldLineMax) reader->SkipRestOfLine();
+  for (std::int64_t number = 1; reader.ReadLine(line, complete, kWithheldLineMax); ++number) {
+    if (!complete && line.size() == kWithheldLineMax) reader.SkipRestOfLine();
     if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     const WithheldLine decoded = DecodeWithheldLine(line);
     switch (decoded.kind) {
