@@ -1,14 +1,15 @@
 // The change report over two exports: the input holds, separated by lines "%%", the options (one a line), the
 // earlier export's MEMOUT.DAT, UNITNAME.TXT, ORGOUT.DAT and HTVTOUT.DAT, the current export's four, and
-// WITHHELD.TXT; a file whose part is missing is absent. A run of /m keeps the earlier export, then a run of /m
-// on the current one compares the two through Files and Folders that fail the call an options line "@" names:
-// a letter (t create a temporary file, w write, s sync, c close, n rename a file, r read, m make a folder, f
-// rename a folder, l list a folder, o open a folder, k create a kept file, x write one, y sync one) and the
-// call's number, with EIO.
-// The oracles: the run ends with 0, 2 (no membership file) or EIO; no temporary file or folder is left; a
-// report that failed kept nothing; a run that succeeded kept the current export's files as they are. And the
-// comparison itself, in process: from the earlier export to the current one is the mirror of the way back, and
-// an export compared with itself has no change but members that cannot be told apart, and their callings.
+// WITHHELD.TXT, which may be UTF-16 (fuzz_util.h); a file whose part is missing is absent. A run of /m keeps the
+// earlier export, then a run of /m on the current one compares the two through Files and Folders that fail the
+// call an options line "@" names: a letter (t create a temporary file, w write, s sync, c close, n rename a file,
+// r read, m make a folder, f rename a folder, l list a folder, o open a folder, k create a kept file, x write
+// one, y sync one) and the call's number, with EIO.
+// The oracles: the run ends with 0, 2 (no membership file), EIO or EILSEQ (a WITHHELD.TXT that is not text); no
+// temporary file or folder is left; a report that failed kept nothing; a run that succeeded kept the current
+// export's files as they are. And the comparison itself, in process: from the earlier export to the current one
+// is the mirror of the way back, and an export compared with itself has no change but members that cannot be
+// told apart, and their callings.
 #include <unistd.h>
 
 #include <array>
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   WriteExport(parts, 5);
-  if (parts.size() > 9) rollcard::fuzz::WriteFile("WITHHELD.TXT", parts[9]);
+  if (parts.size() > 9) rollcard::fuzz::WriteWithheld(parts[9]);
   static constexpr std::string_view kEarlier = "an earlier report\r\n";
   rollcard::fuzz::WriteFile("ROLLCRDM.HTM", kEarlier);
   const std::vector<fs::path> keptBefore = [] {
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return names;
   }();
   const int status = rollcard::Run(args, console, files, folders, rollcard::test::kRunDate);
-  if (status != 0 && status != 2 && status != EIO) __builtin_trap();
+  if (status != 0 && status != 2 && status != EIO && status != EILSEQ) __builtin_trap();
   if (rollcard::fuzz::HiddenFileCount() != 0 || HiddenIn(rollcard::kKeptFolder) != 0) __builtin_trap();
   std::size_t keptAfter = 0;
   for (const auto& entry : fs::directory_iterator(rollcard::kKeptFolder, ignored)) {

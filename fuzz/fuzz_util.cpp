@@ -45,6 +45,26 @@ void WriteFile(const char* name, std::string_view bytes) {
   std::fclose(file);
 }
 
+void WriteWithheld(std::string_view part) {
+  if (part.empty() || (part[0] != '<' && part[0] != '>')) return WriteFile("WITHHELD.TXT", part);
+  const bool little = part[0] == '<';
+  std::string bytes;
+  const auto unit = [&](unsigned high, unsigned low) {
+    bytes.push_back(static_cast<char>(little ? low : high));
+    bytes.push_back(static_cast<char>(little ? high : low));
+  };
+  unit(0xFE, 0xFF);
+  for (std::size_t i = 1; i < part.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(part[i]);
+    if (byte < 0x80 || i + 1 == part.size()) {
+      unit(0, byte);
+    } else {
+      unit(byte, static_cast<unsigned char>(part[++i]));
+    }
+  }
+  WriteFile("WITHHELD.TXT", bytes);
+}
+
 std::string ReadFile(const char* name) {
   std::string bytes;
   std::FILE* file = std::fopen(name, "rb");

@@ -24,6 +24,12 @@ std::string ReadFile(const char* name);
 // How many names in the current folder start with a dot: temporary files left behind.
 int HiddenFileCount();
 
+// Writes WITHHELD.TXT from a fuzzer's part: as it is, or, when the part starts with "<" or ">", the rest of it as
+// UTF-16, little- or big-endian, after its byte order mark, as Notepad's "Unicode" saves it: a byte below 0x80 is
+// a code unit of its own, and one from 0x80 up the high byte of a unit whose low byte follows, so that the fuzzer
+// reaches every code unit without having to find the zero bytes between ASCII characters.
+void WriteWithheld(std::string_view part);
+
 class NullConsole : public Console {
  public:
   void Write(std::string_view text) override { bytes += text.size(); }

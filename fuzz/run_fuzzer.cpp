@@ -1,10 +1,10 @@
 // One whole run: the input holds the options and the five files, separated by a line "%%", in the order
 // options (one per line), MEMOUT.DAT, UNITNAME.TXT, ORGOUT.DAT, HTVTOUT.DAT, WITHHELD.TXT. A file whose part is
-// missing is absent. The report is written into the scratch folder, over an earlier one, through an in-process
-// Files that fails the call an options line "@" names: a letter (t create the temporary file, w write, s sync,
-// c close, n rename, r read) and the call's number, with EIO. The oracle: the run ends with 0, 2 (no
-// membership file) or that failure; no temporary file is left; and a run that fails keeps the earlier report
-// byte for byte.
+// missing is absent; WITHHELD.TXT may be UTF-16 (fuzz_util.h). The report is written into the scratch folder,
+// over an earlier one, through an in-process Files that fails the call an options line "@" names: a letter (t
+// create the temporary file, w write, s sync, c close, n rename, r read) and the call's number, with EIO. The
+// oracle: the run ends with 0, 2 (no membership file), EILSEQ (a WITHHELD.TXT that is not text) or that
+// failure; no temporary file is left; and a run that fails keeps the earlier report byte for byte.
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* const kFiles[] = {"MEMOUT.DAT", "UNITNAME.TXT", "ORGOUT.DAT", "HTVTOUT.DAT", "WITHHELD.TXT"};
   for (std::size_t i = 0; i < 5; ++i) {
     if (i + 1 < parts.size()) {
-      rollcard::fuzz::WriteFile(kFiles[i], parts[i + 1]);
+      if (i == 4) {
+        rollcard::fuzz::WriteWithheld(parts[i + 1]);
+      } else {
+        rollcard::fuzz::WriteFile(kFiles[i], parts[i + 1]);
+      }
     } else {
       unlink(kFiles[i]);
     }
@@ -60,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* report : kReports) rollcard::fuzz::WriteFile(report, kEarlier);
   rollcard::fuzz::NullConsole console;
   int status = rollcard::Run(args, console, files, rollcard::test::kRunDate);
-  // Nothing else can fail in a writable folder.
-  if (status != 0 && status != 2 && status != EIO) __builtin_trap();
+  // Nothing else can fail in a writable folder, but a WITHHELD.TXT that is not text (EILSEQ).
+  if (status != 0 && status != 2 && status != EIO && status != EILSEQ) __builtin_trap();
   if (rollcard::fuzz::HiddenFileCount() != 0) __builtin_trap();
   if (status != 0) {
     for (const char* report : kReports) {

@@ -56,34 +56,43 @@ ExportFiles NextMonth() {
 
 TEST(ChangeReportTest, DocumentOfAMonth) {
   const Written written = Write(test::Base(), NextMonth());
-  EXPECT_EQ(written.body,
-            "<body>\n<header>\n<h1>Membership changes</h1>\n<ul class=\"title-lines\">\n"
-            "<li>Earlier export: 29 November 2026 (export 2 of that day)</li>\n"
-            "<li>This export: 20 December 2026</li>\n</ul>\n<p class=\"printed\">Printed 22 December 2026</p>\n"
-            "</header>\n<table class=\"summary\">\n"
-            "<tr><th>Moved in</th><td>1</td></tr>\n<tr><th>Moved out</th><td>1</td></tr>\n"
-            "<tr><th>New members</th><td>1</td></tr>\n<tr><th>Members no longer listed</th><td>1</td></tr>\n"
-            "<tr><th>Changed</th><td>3</td></tr>\n<tr><th>Callings begun</th><td>1</td></tr>\n"
-            "<tr><th>Callings ended</th><td>0</td></tr>\n<tr><th>Teaching assignments changed</th><td>2</td></tr>\n"
-            "</table>\n<section style=\"page: s0\">\n<h2>1000</h2>\n"
-            "<h3>Moved in</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-            "<h4>Dunn &amp; &lt;Sons&gt;, Gil</h4>\n<p>2 Oak Lane</p>\n<p>Millbrook, ST 99001</p>\n<p>555-0104</p>\n"
-            "</div>\n</div>\n"
-            "<h3>Moved out</h3>\n<div class=\"households\">\n<div class=\"household\">\n<h4>Cole, Fay</h4>\n"
-            "<p>2 Oak Lane</p>\n<p>Millbrook, ST 99001</p>\n<p>555-0103</p>\n</div>\n</div>\n"
-            "<h3>New members</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-            "<h4>Abbott, Al &amp; Bea</h4>\n<ul>\n<li><span>Dot</span><span>1 Dec</span></li>\n</ul>\n</div>\n</div>\n"
-            "<h3>Members no longer listed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-            "<h4>Baker, Di</h4>\n<ul>\n<li><span>Ed</span><span>3 Mar</span></li>\n</ul>\n</div>\n</div>\n"
-            "<h3>Changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n<h4>Abbott, Al &amp; Bea</h4>\n"
-            "<ul>\n<li>Phone: 555-0101 \xE2\x86\x92 555-0199</li>\n<li>Bea: birth year corrected</li>\n"
-            "<li>Cy: birth date 5 May \xE2\x86\x92 6 May</li>\n</ul>\n</div>\n</div>\n"
-            "<h3>Callings begun</h3>\n<ul class=\"lines\">\n"
-            "<li>EQ-Elders Quorum President: Abbott, Al \xE2\x86\x92 Baker, Di</li>\n</ul>\n"
-            "<h3>Teaching assignments changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-            "<h4>Abbott, Al &amp; Bea</h4>\n<ul>\n<li>Al: HT Baker, Di &amp; Dunn, Gil added</li>\n"
-            "<li>Al: HT Baker, Di &amp; Cole, Fay removed</li>\n</ul>\n</div>\n</div>\n"
-            "</section>\n</body>\n</html>\n");
+  EXPECT_EQ(
+      written.body,
+      "<body>\n<header>\n<h1>Membership changes</h1>\n<ul class=\"title-lines\">\n"
+      "<li><bdi>Earlier export: 29 November 2026 (export 2 of that day)</bdi></li>\n"
+      "<li><bdi>This export: 20 December 2026</bdi></li>\n</ul>\n<p class=\"printed\">Printed 22 December 2026</p>\n"
+      "</header>\n<table class=\"summary\">\n"
+      "<tr><th>Moved in</th><td>1</td></tr>\n<tr><th>Moved out</th><td>1</td></tr>\n"
+      "<tr><th>New members</th><td>1</td></tr>\n<tr><th>Members no longer listed</th><td>1</td></tr>\n"
+      "<tr><th>Changed</th><td>3</td></tr>\n<tr><th>Callings begun</th><td>1</td></tr>\n"
+      "<tr><th>Callings ended</th><td>0</td></tr>\n<tr><th>Teaching assignments changed</th><td>2</td></tr>\n"
+      "</table>\n<section style=\"page: s0\">\n<h2><bdi>1000</bdi></h2>\n"
+      "<h3>Moved in</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+      "<h4><bdi>Dunn &amp; &lt;Sons&gt;, Gil</bdi></h4>\n"
+      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST 99001</bdi></p>\n<p><bdi>555-0104</bdi></p>\n"
+      "</div>\n</div>\n"
+      "<h3>Moved out</h3>\n<div class=\"households\">\n<div class=\"household\">\n<h4><bdi>Cole, Fay</bdi></h4>\n"
+      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST 99001</bdi></p>\n<p><bdi>555-0103</bdi></p>\n"
+      "</div>\n</div>\n"
+      "<h3>New members</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+      "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n<ul>\n<li><span><bdi>Dot</bdi></span><span>1 Dec</span></li>\n</ul>\n"
+      "</div>\n</div>\n"
+      "<h3>Members no longer listed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+      "<h4><bdi>Baker, Di</bdi></h4>\n<ul>\n<li><span><bdi>Ed</bdi></span><span>3 Mar</span></li>\n</ul>\n"
+      "</div>\n</div>\n"
+      "<h3>Changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+      "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n"
+      "<ul>\n<li><span>Phone: <bdi>555-0101</bdi> \xE2\x86\x92 <bdi>555-0199</bdi></span></li>\n"
+      "<li><span><bdi>Bea</bdi>: birth year corrected</span></li>\n"
+      "<li><span><bdi>Cy</bdi>: birth date 5 May \xE2\x86\x92 6 May</span></li>\n</ul>\n</div>\n</div>\n"
+      "<h3>Callings begun</h3>\n<ul class=\"lines\">\n"
+      "<li>EQ-<bdi>Elders Quorum President</bdi>: <bdi>Abbott, Al</bdi> \xE2\x86\x92 <bdi>Baker, Di</bdi></li>\n</ul>\n"
+      "<h3>Teaching assignments changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+      "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n<ul>\n"
+      "<li><span><bdi>Al</bdi>: HT <bdi>Baker, Di</bdi> &amp; <bdi>Dunn, Gil</bdi> added</span></li>\n"
+      "<li><span><bdi>Al</bdi>: HT <bdi>Baker, Di</bdi> &amp; <bdi>Cole, Fay</bdi> "
+      "removed</span></li>\n</ul>\n</div>\n</div>\n"
+      "</section>\n</body>\n</html>\n");
   EXPECT_EQ(written.console,
             "done.\n  1 households moved in\n  1 households moved out\n  1 new members\n"
             "  1 members no longer listed\n  3 changes\n  1 callings begun\n  0 callings ended\n"
@@ -98,9 +107,9 @@ TEST(ChangeReportTest, BirthDateChangesThatThePageCannotShow) {
     bool sensitive;
     std::string line;
   } cases[] = {
-      {"19800131", "19810131", false, "<li>Al: birth year corrected</li>"},
-      {"19780300", "19791100", false, "<li>Al: birth date corrected</li>"},
-      {"19780300", "19791100", true, "<li>Al: birth date corrected</li>"},
+      {"19800131", "19810131", false, "<li><span><bdi>Al</bdi>: birth year corrected</span></li>"},
+      {"19780300", "19791100", false, "<li><span><bdi>Al</bdi>: birth date corrected</span></li>"},
+      {"19780300", "19791100", true, "<li><span><bdi>Al</bdi>: birth date corrected</span></li>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before + " " + c.after);
@@ -114,9 +123,9 @@ TEST(ChangeReportTest, BirthDateChangesThatThePageCannotShow) {
 
 TEST(ChangeReportTest, BirthDatesWholeWithSensitiveInformation) {
   const Written written = Write(test::Base(), NextMonth(), true);
-  for (const char* line : {"<li><span>Dot</span><span>1 Dec 2026</span></li>",
-                           "<li>Bea: birth date 14 Feb 1982 \xE2\x86\x92 14 Feb 1983</li>",
-                           "<li>Cy: birth date 5 May 2010 \xE2\x86\x92 6 May 2010</li>"}) {
+  for (const char* line : {"<li><span><bdi>Dot</bdi></span><span>1 Dec 2026</span></li>",
+                           "<li><span><bdi>Bea</bdi>: birth date 14 Feb 1982 \xE2\x86\x92 14 Feb 1983</span></li>",
+                           "<li><span><bdi>Cy</bdi>: birth date 5 May 2010 \xE2\x86\x92 6 May 2010</span></li>"}) {
     EXPECT_NE(written.body.find(line), std::string::npos) << line;
   }
 }
@@ -134,16 +143,22 @@ TEST(ChangeReportTest, LinesOfMembers) {
   ed.name = "Cole, Ed";
   Find(after, "Cole, Fay").phone = "";
   const Written written = Write(before, after);
-  EXPECT_NE(written.body.find("<h3>Changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-                              "<h4>Cole, Fay</h4>\n<ul>\n<li>Phone: 555-0103 \xE2\x86\x92 (none)</li>\n"
-                              "<li>Ed: name Baker, Ed \xE2\x86\x92 Cole, Ed</li>\n"
-                              "<li>Ed: household Baker, Di \xE2\x86\x92 Cole, Fay</li>\n</ul>\n</div>\n</div>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written.body.find(
+          "<h3>Changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+          "<h4><bdi>Cole, Fay</bdi></h4>\n<ul>\n<li><span>Phone: <bdi>555-0103</bdi> \xE2\x86\x92 (none)</span></li>\n"
+          "<li><span><bdi>Ed</bdi>: name <bdi>Baker, Ed</bdi> \xE2\x86\x92 <bdi>Cole, Ed</bdi></span></li>\n"
+          "<li><span><bdi>Ed</bdi>: household <bdi>Baker, Di</bdi> \xE2\x86\x92 <bdi>Cole, Fay</bdi></span></li>\n"
+          "</ul>\n</div>\n</div>\n"),
+      std::string::npos)
       << written.body;
-  EXPECT_NE(written.body.find("<h3>Members not matched</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-                              "<h4>Abbott, Al &amp; Bea</h4>\n<ul>\n<li>Cy (earlier export)</li>\n"
-                              "<li>Cy (earlier export)</li>\n<li>Cy (this export)</li>\n<li>Cy (this export)</li>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written.body.find(
+          "<h3>Members not matched</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
+          "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n<ul>\n<li><span><bdi>Cy</bdi> (earlier export)</span></li>\n"
+          "<li><span><bdi>Cy</bdi> (earlier export)</span></li>\n<li><span><bdi>Cy</bdi> (this export)</span></li>\n"
+          "<li><span><bdi>Cy</bdi> (this export)</span></li>\n"),
+      std::string::npos)
       << written.body;
   EXPECT_NE(written.console.find("  3 changes\n  0 callings begun\n  0 callings ended\n"
                                  "  0 teaching assignments changed\n  4 members not matched\n"),
@@ -175,10 +190,11 @@ TEST(ChangeReportTest, WithoutAnEarlierExport) {
   EXPECT_EQ(console.text(),
             "Writing change report (HTML) report to: [ROLLCRDM.HTM]..." + test::Spinner(0, 3) + "done.\n");
   const std::string page = test::Lines(dir.Read("ROLLCRDM.HTM"));
-  EXPECT_EQ(page.substr(page.find("<body>")),
-            "<body>\n<header>\n<h1>Membership changes</h1>\n<ul class=\"title-lines\">\n"
-            "<li>This export: 20 December 2026</li>\n</ul>\n<p class=\"printed\">Printed 22 December 2026</p>\n"
-            "</header>\n<p class=\"notice\">No earlier export is kept here.</p>\n</body>\n</html>\n");
+  EXPECT_EQ(
+      page.substr(page.find("<body>")),
+      "<body>\n<header>\n<h1>Membership changes</h1>\n<ul class=\"title-lines\">\n"
+      "<li><bdi>This export: 20 December 2026</bdi></li>\n</ul>\n<p class=\"printed\">Printed 22 December 2026</p>\n"
+      "</header>\n<p class=\"notice\">No earlier export is kept here.</p>\n</body>\n</html>\n");
 }
 
 }  // namespace

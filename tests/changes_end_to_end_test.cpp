@@ -1,6 +1,6 @@
 // The change report through the built binary: the monthly routine with its console, its statuses and the modes
-// of what it keeps, a report that cannot be written keeping nothing, and symbolic links in ROLLPREV, which are
-// never followed.
+// of what it keeps, a report that cannot be written keeping nothing, symbolic links in ROLLPREV, which are
+// never followed, and names in it that hold control bytes.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ TEST_F(ChangesTest, MonthlyRoutine) {
   const std::string page = dir.Read("ROLLCRDM.HTM");
   EXPECT_EQ(page.substr(page.find("<body>")),
             "<body>\r\n<header>\r\n<h1>Membership changes</h1>\r\n<ul class=\"title-lines\">\r\n"
-            "<li>This export: 29 November 2026</li>\r\n</ul>\r\n<p class=\"printed\">" +
+            "<li><bdi>This export: 29 November 2026</bdi></li>\r\n</ul>\r\n<p class=\"printed\">" +
                 PrintedOn(LocalToday()) + "</p>\r\n</header>\r\n<p class=\"notice\">" + only +
                 "</p>\r\n</body>\r\n</html>\r\n");
   EXPECT_EQ(test::Names(dir.File("ROLLPREV")), std::vector<std::string>{"2026-11-29"});
@@ -72,7 +72,8 @@ TEST_F(ChangesTest, MonthlyRoutine) {
   EXPECT_EQ(next.output,
             Script().Reading().Comparing("2026-11-29").Writing(test::kOnePhone).Keeping("2026-12-20").text());
   const std::string report = dir.Read("ROLLCRDM.HTM");
-  EXPECT_NE(report.find("<li>Phone: 555-0101 \xE2\x86\x92 555-0199</li>"), std::string::npos);
+  EXPECT_NE(report.find("<li><span>Phone: <bdi>555-0101</bdi> \xE2\x86\x92 <bdi>555-0199</bdi></span></li>"),
+            std::string::npos);
   const test::RunResult again = Run();
   EXPECT_EQ(again.output, Script().Reading().Comparing("2026-11-29").Writing(test::kOnePhone).text());
   EXPECT_EQ(dir.Read("ROLLCRDM.HTM"), report);
@@ -233,6 +234,28 @@ TEST(KeptFolderTest, LinksPutThereMeanwhileAreNeverWrittenThrough) {
     EXPECT_EQ(test::Names(dir.File("moved")), moved);
     EXPECT_TRUE(test::HiddenFiles(dir).empty());
   }
+}
+
+// Names in ROLLPREV are quoted on the console with their control bytes shown as "?", so that a folder named to
+// retitle the window or clear the screen does neither; the names themselves are left as they are.
+TEST_F(ChangesTest, ControlBytesInNamesAreShownAsQuestionMarks) {
+  Export("0101", {2026, 11, 29});
+  const std::string title = "notes\x1B]0;owned\x07\x1B[2J\x7F\tend";
+  fs::create_directories(dir.File("ROLLPREV/" + title));
+  fs::create_directories(dir.File("ROLLPREV/2026-11-30"));
+  dir.Write("ROLLPREV/2026-11-30/\x1B[31mred\r\n", "");
+  const test::RunResult result = Run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, Script()
+                               .Reading()
+                               .Line("  Ignored [ROLLPREV/2026-11-30]: it holds [?[31mred??], which rollcard does "
+                                     "not keep\n"
+                                     "  Ignored [ROLLPREV/notes?]0;owned??[2J?\tend]: not named after a day\n" +
+                                     test::kNothingKept)
+                               .Writing()
+                               .Keeping("2026-11-29")
+                               .text());
+  EXPECT_EQ(test::Names(dir.File("ROLLPREV")), (std::vector<std::string>{"2026-11-29", "2026-11-30", title}));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/change_run.h"
+#include "input/kept_exports.h"
 #include "test_util.h"
 
 namespace rollcard::test {
@@ -143,6 +145,29 @@ inline std::vector<std::string> Names(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The sample ward as the suites that run every report use it: the examples, a WITHHELD.TXT saved as UTF-16 that
+// withholds one household and names one that is not there, and in ROLLPREV an export kept on 29 November 2026
+// in which one phone differs, so that /m compares and keeps.
+inline void CopyExamplesForEveryReport(const TempDir& dir) {
+  CopyExamples(dir);
+  std::string withheld = "\xFF\xFE";
+  for (char c : std::string_view("# asked to be left out\r\n1234\t102\r\n99999\r\n")) withheld += {c, '\0'};
+  dir.Write("WITHHELD.TXT", withheld);
+  std::filesystem::create_directories(dir.File("ROLLPREV/2026-11-29"));
+  for (const char* name : kExportFiles) {
+    std::string bytes = dir.Read(name);
+    if (std::string_view(name) == "MEMOUT.DAT") bytes.replace(bytes.find("555-0133"), 8, "555-0199");
+    dir.Write(std::string("ROLLPREV/2026-11-29/") + name, bytes);
+  }
+}
+
+// Removes from ROLLPREV all that a run kept there after CopyExamplesForEveryReport.
+inline void ForgetKept(const TempDir& dir) {
+  for (const std::string& name : Names(dir.File("ROLLPREV"))) {
+    if (name != "2026-11-29") std::filesystem::remove_all(dir.File("ROLLPREV/" + name));
+  }
 }
 
 inline const std::string kNothingKept = "No earlier export is kept here; this one is kept for next time.\n";

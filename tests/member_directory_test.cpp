@@ -48,14 +48,14 @@ TEST(MemberDirectoryTest, BlockOfTheSampleHousehold) {
   household.city = "Lakeview, ST";
   EXPECT_EQ(Block(household),
             "<div class=\"household\">\n"
-            "<h3>Sample, Adam &amp; Beth</h3>\n"
-            "<p>12 Elm Street</p>\n"
-            "<p>Lakeview, ST 12345</p>\n"
-            "<p>555-0100</p>\n"
+            "<h3><bdi>Sample, Adam &amp; Beth</bdi></h3>\n"
+            "<p><bdi>12 Elm Street</bdi></p>\n"
+            "<p><bdi>Lakeview, ST 12345</bdi></p>\n"
+            "<p><bdi>555-0100</bdi></p>\n"
             "<ul>\n"
-            "<li><span>Adam</span><span>5 Mar</span></li>\n"
-            "<li><span>Beth (Other)</span><span>21 Nov</span></li>\n"
-            "<li><span>Carl</span><span>9 Jul</span></li>\n"
+            "<li><span><bdi>Adam</bdi></span><span>5 Mar</span></li>\n"
+            "<li><span><bdi>Beth (Other)</bdi></span><span>21 Nov</span></li>\n"
+            "<li><span><bdi>Carl</bdi></span><span>9 Jul</span></li>\n"
             "</ul>\n"
             "</div>\n");
   // With /! every member's whole birth date, heads and adults too.
@@ -70,10 +70,10 @@ TEST(MemberDirectoryTest, ContactLinesOnlyWhenNotEmpty) {
     std::string address, city, zip, phone, expected;
   } cases[] = {
       {"", "", "", "", ""},
-      {"1 Way", "", "", "", "<p>1 Way</p>\n"},
-      {"", "Town", "", "", "<p>Town</p>\n"},
-      {"", "", "99001", "", "<p>99001</p>\n"},
-      {"", "Town, ST", "99001", "555-0101", "<p>Town, ST 99001</p>\n<p>555-0101</p>\n"},
+      {"1 Way", "", "", "", "<p><bdi>1 Way</bdi></p>\n"},
+      {"", "Town", "", "", "<p><bdi>Town</bdi></p>\n"},
+      {"", "", "99001", "", "<p><bdi>99001</bdi></p>\n"},
+      {"", "Town, ST", "99001", "555-0101", "<p><bdi>Town, ST 99001</bdi></p>\n<p><bdi>555-0101</bdi></p>\n"},
   };
   for (const Case& c : cases) {
     test::TestHousehold household;
@@ -83,9 +83,27 @@ TEST(MemberDirectoryTest, ContactLinesOnlyWhenNotEmpty) {
     household.zip = c.zip;
     household.phone = c.phone;
     household.heads.push_back(MakeMember(1, "Ann", "Lone", "F", {}));
-    EXPECT_EQ(Block(household), "<div class=\"household\">\n<h3>Lone, Ann</h3>\n" + c.expected +
-                                    "<ul>\n<li><span>Ann</span></li>\n</ul>\n</div>\n");
+    EXPECT_EQ(Block(household), "<div class=\"household\">\n<h3><bdi>Lone, Ann</bdi></h3>\n" + c.expected +
+                                    "<ul>\n<li><span><bdi>Ann</bdi></span></li>\n</ul>\n</div>\n");
   }
+}
+
+// A right-to-left name is an element of its own, isolated from its neighbours, and an override in a name is
+// dropped, so that no field can reorder the next.
+TEST(MemberDirectoryTest, NamesAndAddressesAreIsolated) {
+  test::TestHousehold household;
+  household.surname = "\xD7\x9B\xD7\x94\xD7\x9F";  // a surname in Hebrew letters
+  household.address =
+      "\xE2\x80\xAE"
+      "12 Elm Street";
+  household.phone = "555-0100\xE2\x81\xA6";
+  household.heads.push_back(MakeMember(1, "A\xE2\x80\xAEnn\xE2\x80\x8F", household.surname, "F", {}));
+  EXPECT_EQ(Block(household),
+            "<div class=\"household\">\n"
+            "<h3><bdi>\xD7\x9B\xD7\x94\xD7\x9F, Ann\xE2\x80\x8F</bdi></h3>\n"
+            "<p><bdi>12 Elm Street</bdi></p>\n"
+            "<p><bdi>555-0100</bdi></p>\n"
+            "<ul>\n<li><span><bdi>Ann\xE2\x80\x8F</bdi></span></li>\n</ul>\n</div>\n");
 }
 
 // With no member at position 1 a household has no surname of its own: it is headed, and placed, by its first
@@ -96,12 +114,12 @@ TEST(MemberDirectoryTest, HouseholdWithoutSurnameIsHeadedByItsFirstHead) {
   household.others.push_back(MakeMember(3, "Walter", "Dunmore", "M", {1950, 5, 3, 76}));
   household.others.push_back(MakeMember(3, "Kit", "Reyes", "M", {}));
   EXPECT_EQ(Block(household),
-            "<div class=\"household\">\n<h3>Dunmore, Ruth</h3>\n<ul>\n"
-            "<li><span>Ruth</span><span>12 Jul</span></li>\n"
-            "<li><span>Walter</span><span>3 May</span></li>\n"
-            "<li><span>Kit (Reyes)</span></li>\n</ul>\n</div>\n");
+            "<div class=\"household\">\n<h3><bdi>Dunmore, Ruth</bdi></h3>\n<ul>\n"
+            "<li><span><bdi>Ruth</bdi></span><span>12 Jul</span></li>\n"
+            "<li><span><bdi>Walter</bdi></span><span>3 May</span></li>\n"
+            "<li><span><bdi>Kit (Reyes)</bdi></span></li>\n</ul>\n</div>\n");
   household.heads[0] = MakeMember(2, "Sol", "", "M", {});
-  EXPECT_NE(Block(household).find("<h3>Sol</h3>"), std::string::npos);
+  EXPECT_NE(Block(household).find("<h3><bdi>Sol</bdi></h3>"), std::string::npos);
 }
 
 // A head whose given name is blank leaves no dangling "&" or comma in the heading; with no name at all the
@@ -110,10 +128,10 @@ TEST(MemberDirectoryTest, HeadingLeavesOutBlankGivenNames) {
   struct Case {
     std::string surname, first, second, expected;
   } cases[] = {
-      {"Doe", "John", "", "<h3>Doe, John</h3>"},
-      {"Doe", "", "Jane", "<h3>Doe, Jane</h3>"},
-      {"Doe", "", "", "<h3>Doe</h3>"},
-      {"", "", "", "<h3>Household 0-0</h3>"},
+      {"Doe", "John", "", "<h3><bdi>Doe, John</bdi></h3>"},
+      {"Doe", "", "Jane", "<h3><bdi>Doe, Jane</bdi></h3>"},
+      {"Doe", "", "", "<h3><bdi>Doe</bdi></h3>"},
+      {"", "", "", "<h3><bdi>Household 0-0</bdi></h3>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -225,13 +243,13 @@ TEST(MemberDirectoryTest, WithheldFileIsReadAsTextAndItsBadLinesAreTold) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   test::StringConsole console;
-  ReadWithheld(SystemFiles(), console);  // no file: nothing withheld, nothing said
+  ReadWithheld(SystemFiles(), SystemFolders(), console);  // no file: nothing withheld, nothing said
   EXPECT_EQ(console.text(), "");
   // A byte order mark before the first number, and a comment longer than a line is read whose tail names 9.
   const std::string longComment = "# at their request" + std::string(1100, ' ') + "9";
   dir.Write("WITHHELD.TXT",
             std::string("\xEF\xBB\xBF") + "5\r\n" + longComment + "\r\nMiller\r\n7\t\r6\r\n" + "\x1A" + "9\r\n");
-  const WithheldHouseholds withheld = ReadWithheld(SystemFiles(), console);
+  const WithheldHouseholds withheld = ReadWithheld(SystemFiles(), SystemFolders(), console);
   EXPECT_EQ(console.text(), "  Ignored line 3 of WITHHELD.TXT: [Miller]\n");
   StakeBuilder builder;
   for (std::int32_t number : {5, 6, 9}) {
@@ -291,27 +309,27 @@ TEST(MemberDirectoryTest, DocumentOfATwoHouseholdStake) {
             "<header>\n"
             "<h1>Member directory</h1>\n"
             "<ul class=\"title-lines\">\n"
-            "<li>Hillside &lt;Ward&gt;</li>\n"
+            "<li><bdi>Hillside &lt;Ward&gt;</bdi></li>\n"
             "</ul>\n"
             "<p class=\"printed\">Printed 24 December 2026</p>\n"
             "</header>\n"
             "<section style=\"page: s0\">\n"
-            "<h2>Hillside &lt;Ward&gt;</h2>\n"
+            "<h2><bdi>Hillside &lt;Ward&gt;</bdi></h2>\n"
             "<div class=\"households\">\n"
             "<div class=\"household\">\n"
-            "<h3>Abbott, Al</h3>\n"
+            "<h3><bdi>Abbott, Al</bdi></h3>\n"
             "<ul>\n"
-            "<li><span>Al</span><span>31 Jan</span></li>\n"
+            "<li><span><bdi>Al</bdi></span><span>31 Jan</span></li>\n"
             "</ul>\n"
             "</div>\n"
             "<div class=\"household\">\n"
-            "<h3>Smith, John &amp; Jane</h3>\n"
-            "<p>12 Elm St</p>\n"
-            "<p>555-0100</p>\n"
+            "<h3><bdi>Smith, John &amp; Jane</bdi></h3>\n"
+            "<p><bdi>12 Elm St</bdi></p>\n"
+            "<p><bdi>555-0100</bdi></p>\n"
             "<ul>\n"
-            "<li><span>John</span><span>5 Mar</span></li>\n"
-            "<li><span>Jane (Doe)</span><span>17 Jul</span></li>\n"
-            "<li><span>Billy</span><span>2 Feb</span></li>\n"
+            "<li><span><bdi>John</bdi></span><span>5 Mar</span></li>\n"
+            "<li><span><bdi>Jane (Doe)</bdi></span><span>17 Jul</span></li>\n"
+            "<li><span><bdi>Billy</bdi></span><span>2 Feb</span></li>\n"
             "</ul>\n"
             "</div>\n"
             "</div>\n"

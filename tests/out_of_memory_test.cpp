@@ -1,10 +1,10 @@
 // Memory exhaustion at every allocation of a small real run: this binary replaces the global allocation
 // functions with a countdown that fails the n-th allocation. Each run must either finish with the normal
 // output and report, or print "Out of memory." and return 12, with everything before it as in the normal run,
-// the earlier report as it was and no temporary file left.
+// the earlier report as it was unless the run had said "done." for it, and no temporary file left. The change
+// report then keeps the export whole or not at all, and not at all without its report.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
+#include "export_files.h"
 #include "platform/console.h"
 #include "test_util.h"
 
@@ -81,25 +82,35 @@ class OutOfMemoryTest : public ::testing::TestWithParam<std::vector<std::string>
 
 TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   test::TempDir dir;
-  test::CopyExamples(dir);
+  test::CopyExamplesForEveryReport(dir);
   const std::string report = test::ReportName(GetParam());
+  const std::string earlier = "an earlier report\r\n";
+  const std::vector<std::string> keptBefore = test::Names(dir.File("ROLLPREV"));
+  auto reset = [&] {
+    test::ForgetKept(dir);
+    dir.Write(report, earlier);
+  };
+  reset();
   const Outcome normal = RunWithLimit(dir.path(), GetParam(), -1);
   const long allocations = allocationsMade;
   const std::string normalReport = dir.Read(report);
-  const std::string earlier = "an earlier report\r\n";
+  const std::vector<std::string> normalKept = test::Names(dir.File("ROLLPREV"));
   ASSERT_EQ(normal.status, 0);
   ASSERT_GT(allocations, 20);  // a real run, not one cut short: the text arena makes few allocations
+  // Where the report's "done." ends: a run that gets that far has its report in place.
+  const std::size_t reportDone = normal.output.find("done.\n", normal.output.find("Writing ")) + 6;
   long failures = 0;
   for (long n = 0; n < allocations; ++n) {
-    dir.Write(report, earlier);
+    reset();
     const Outcome outcome = RunWithLimit(dir.path(), GetParam(), n);
     EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "allocation " << n;
+    const std::vector<std::string> kept = test::Names(dir.File("ROLLPREV"));
     if (outcome.status == 0) {
       EXPECT_EQ(outcome.output, normal.output) << "allocation " << n;
       EXPECT_EQ(dir.Read(report), normalReport) << "allocation " << n;
+      EXPECT_EQ(kept, normalKept) << "allocation " << n;
       continue;
     }
-    EXPECT_EQ(dir.Read(report), earlier) << "allocation " << n;
     ++failures;
     EXPECT_EQ(outcome.status, 12) << "allocation " << n;
     const std::string tail = "Out of memory.\n";
@@ -107,69 +118,18 @@ TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
     const std::string before = outcome.output.substr(0, outcome.output.size() - tail.size());
     EXPECT_EQ(normal.output.substr(0, before.size()), before) << "allocation " << n;
     EXPECT_NE(before.size(), normal.output.size()) << "allocation " << n << " claimed success";
+    const bool reported = before.size() >= reportDone;
+    EXPECT_EQ(dir.Read(report), reported ? normalReport : earlier) << "allocation " << n;
+    // Kept whole, or not at all; and nothing without its report.
+    EXPECT_TRUE(kept == keptBefore || (reported && kept == normalKept)) << "allocation " << n;
   }
   EXPECT_GT(failures, allocations / 2);
   std::printf("%ld allocations, %ld of them ending the run\n", allocations, failures);
 }
 
-// The change report against a kept export, each run from the same start: one that runs out of memory before the
-// report is in place keeps nothing; one that runs out while keeping leaves no part of the new kept export.
-TEST(ChangeReportOutOfMemoryTest, ReportAndWhatItKeeps) {
-  namespace fs = std::filesystem;
-  test::TempDir dir;
-  test::CopyExamples(dir);
-  fs::create_directories(dir.File("ROLLPREV/2026-11-29"));
-  for (const char* name : {"MEMOUT.DAT", "UNITNAME.TXT", "ORGOUT.DAT", "HTVTOUT.DAT"}) {
-    std::string bytes = dir.Read(name);
-    if (std::string(name) == "MEMOUT.DAT") bytes.replace(bytes.find("555-0133"), 8, "555-0199");
-    dir.Write(std::string("ROLLPREV/2026-11-29/") + name, bytes);
-  }
-  auto kept = [&] {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.File("ROLLPREV")))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  auto reset = [&] {
-    for (const std::string& name : kept()) {
-      if (name != "2026-11-29") fs::remove_all(dir.File("ROLLPREV/" + name));
-    }
-    dir.Write("ROLLCRDM.HTM", "an earlier report\r\n");
-  };
-  reset();
-  const Outcome normal = RunWithLimit(dir.path(), {"/m"}, -1);
-  const long allocations = allocationsMade;
-  const std::string normalReport = dir.Read("ROLLCRDM.HTM");
-  const std::vector<std::string> normalKept = kept();
-  ASSERT_EQ(normal.status, 0);
-  ASSERT_EQ(normalKept.size(), 2u);
-  for (long n = 0; n < allocations; ++n) {
-    reset();
-    const Outcome outcome = RunWithLimit(dir.path(), {"/m"}, n);
-    EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "allocation " << n;
-    if (outcome.status == 0) {
-      EXPECT_EQ(outcome.output, normal.output) << "allocation " << n;
-      EXPECT_EQ(kept(), normalKept) << "allocation " << n;
-      continue;
-    }
-    EXPECT_EQ(outcome.status, 12) << "allocation " << n;
-    EXPECT_TRUE(outcome.output.ends_with("Out of memory.\n")) << "allocation " << n;
-    // Kept whole, or not at all.
-    const std::vector<std::string> now = kept();
-    const bool reported = dir.Read("ROLLCRDM.HTM") == normalReport;
-    EXPECT_TRUE(now == normalKept || now == std::vector<std::string>{"2026-11-29"}) << "allocation " << n;
-    if (!reported) {
-      EXPECT_EQ(now, std::vector<std::string>{"2026-11-29"}) << "allocation " << n;
-    }
-  }
-  std::printf("%ld allocations\n", allocations);
-}
-
 INSTANTIATE_TEST_SUITE_P(AllReports, OutOfMemoryTest,
-                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"/!"},
-                                           std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"},
-                                           std::vector<std::string>{"/!", "/v"}));
+                         ::testing::ValuesIn(std::vector<std::vector<std::string>>{
+                             {}, {"/!"}, {"/f"}, {"/p"}, {"/!", "/v"}, {"/d"}, {"/b"}, {"/o"}, {"/t"}, {"/m"}}));
 
 }  // namespace
 }  // namespace rollcard

@@ -90,11 +90,14 @@ TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
   Add({.household = "3", .position = "03", .name = "Nohead, Gil", .birthDate = "19900101", .unit = "2"});
   const std::string page = Birthdays();
   EXPECT_TRUE(InOrder(
-      page, {"<h2>January</h2>", "<tr><td>4</td><td>Cy Moss</td><td>1</td></tr>", "<h2>February</h2>",
-             "<p class=\"note\">No birthdays.</p>", "<h2>March</h2>", "<tr><td>4</td><td>Eve Yang</td><td>2</td></tr>",
-             "<tr><td>5</td><td>Al abel</td><td>1</td></tr>", "<tr><td>5</td><td>Bea Abel</td><td>1</td></tr>",
-             "<tr><td>5</td><td>Amy Zed</td><td>1</td></tr>", "<h2>December</h2>", "<h2>Month not given</h2>",
-             "<tr><td>12</td><td>Fay Yang</td><td>2</td></tr>"}));
+      page, {"<h2><bdi>January</bdi></h2>", "<tr><td>4</td><td><bdi>Cy Moss</bdi></td><td><bdi>1</bdi></td></tr>",
+             "<h2><bdi>February</bdi></h2>", "<p class=\"note\">No birthdays.</p>", "<h2><bdi>March</bdi></h2>",
+             "<tr><td>4</td><td><bdi>Eve Yang</bdi></td><td><bdi>2</bdi></td></tr>",
+             "<tr><td>5</td><td><bdi>Al abel</bdi></td><td><bdi>1</bdi></td></tr>",
+             "<tr><td>5</td><td><bdi>Bea Abel</bdi></td><td><bdi>1</bdi></td></tr>",
+             "<tr><td>5</td><td><bdi>Amy Zed</bdi></td><td><bdi>1</bdi></td></tr>", "<h2><bdi>December</bdi></h2>",
+             "<h2><bdi>Month not given</bdi></h2>",
+             "<tr><td>12</td><td><bdi>Fay Yang</bdi></td><td><bdi>2</bdi></td></tr>"}));
   // No year, no age; no member without a birthday, and none of a household without a head.
   EXPECT_EQ(page.find("19"), std::string::npos);
   EXPECT_EQ(page.find("Dee"), std::string::npos);
@@ -115,18 +118,19 @@ TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
               test::CallingLine("77", "PRI", "Chorister", "2401"),  // no member 77
               test::CallingLine("0", "PRI", "Pianist", "2401")};    // no member number at all: passed over
   const std::string page = Callings();
-  EXPECT_TRUE(InOrder(
-      page, {"<h3>EQ</h3>", "<tr><td>President</td><td>Cal Cole</td><td>XXX99</td></tr>",
-             "<tr><td>Teacher</td><td>Ann Abel</td><td>99</td></tr>", "<h3>RS</h3>",
-             "<tr><td>Secretary</td><td>Bob Abel</td><td>Mar23</td></tr>",
-             "<tr><td>President</td><td>Ann Abel</td><td></td></tr>", "<h2>Callings not matched to a member</h2>",
-             "<tr><td>PRI</td><td>Chorister</td><td>77</td></tr>"}));
+  EXPECT_TRUE(
+      InOrder(page, {"<h3>EQ</h3>", "<tr><td><bdi>President</bdi></td><td><bdi>Cal Cole</bdi></td><td>XXX99</td></tr>",
+                     "<tr><td><bdi>Teacher</bdi></td><td><bdi>Ann Abel</bdi></td><td>99</td></tr>", "<h3>RS</h3>",
+                     "<tr><td><bdi>Secretary</bdi></td><td><bdi>Bob Abel</bdi></td><td>Mar23</td></tr>",
+                     "<tr><td><bdi>President</bdi></td><td><bdi>Ann Abel</bdi></td><td></td></tr>",
+                     "<h2><bdi>Callings not matched to a member</bdi></h2>",
+                     "<tr><td><bdi>PRI</bdi></td><td><bdi>Chorister</bdi></td><td>77</td></tr>"}));
   EXPECT_EQ(page.find("Pianist"), std::string::npos);
   // A withheld household's callings keep their place, without the holder's name.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(2);
   const std::string without = Callings(withheld);
-  EXPECT_NE(without.find("<tr><td>President</td><td>(withheld)</td><td>XXX99</td></tr>"), std::string::npos);
+  EXPECT_NE(without.find("<tr><td><bdi>President</bdi></td><td>(withheld)</td><td>XXX99</td></tr>"), std::string::npos);
   EXPECT_EQ(without.find("Cole"), std::string::npos);
   // No callings file read: the page says so and lists nothing.
   const std::string none = Callings({}, false);
@@ -146,8 +150,8 @@ TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {
   withheld.AddHouseholdNumber(2);
   const std::string page = Callings(withheld);
   const std::string without = page.substr(page.find("<h3>Members without a calling</h3>"));
-  EXPECT_TRUE(
-      InOrder(without, {"<tr><td>Bo Young</td><td>555-0101</td></tr>", "<tr><td>Cy Young</td><td>555-0101</td></tr>"}));
+  EXPECT_TRUE(InOrder(without, {"<tr><td><bdi>Bo Young</bdi></td><td><bdi>555-0101</bdi></td></tr>",
+                                "<tr><td><bdi>Cy Young</bdi></td><td><bdi>555-0101</bdi></td></tr>"}));
   EXPECT_EQ(without.find("Al Young"), std::string::npos);
   EXPECT_EQ(without.find("Di Young"), std::string::npos);
   EXPECT_EQ(without.find("Left"), std::string::npos);
@@ -172,19 +176,22 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
                  test::TeachersLine('H', "smith, Sam", "Ray, Ron", "1", "01"),
                  test::TeachersLine('H', "Lost, Lee", "", "9", "01")};  // no household 9
   const std::string page = Routes();
+  const std::string zellRow =
+      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST 99001</bdi></td>"
+      "<td><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
   EXPECT_TRUE(InOrder(
-      page,
-      {"<h2>Home teaching</h2>", "<h3>Bell, Bo</h3>", "<td>Abel, Ann</td>",
-       "<td>Zell, Zoe</td><td>1 Way<br>Town, ST 99001</td><td>555-0101</td><td>Zoe</td>",
-       "<h3>Smith, Sam &amp; Ray, Ron</h3>", "<td>Abel, Ann</td>", "<h3>smith, Sam &amp; Ray, Ron</h3>",
-       "<td>Zell, Zoe</td>", "<td>Zoe, Kit</td>", "<h2>Visiting teaching</h2>", "<h3>Doe, Dan</h3>",
-       "<h2>Households without home teachers</h2>", "<td>Moss, Mo</td>", "<h2>Assignments not matched to a member</h2>",
-       "<tr><td>H</td><td>Lost, Lee</td><td>9</td><td>1</td></tr>"}));
+      page, {"<h2><bdi>Home teaching</bdi></h2>", "<h3><bdi>Bell, Bo</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
+             zellRow, "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
+             "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Zell, Zoe</bdi></td>",
+             "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>", "<h2><bdi>Visiting teaching</bdi></h2>",
+             "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
+             "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
+             "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household shows under its pair by its heading only.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
   const std::string without = Routes(withheld);
-  EXPECT_NE(without.find("<tr><td>Zell, Zoe</td><td></td><td></td><td></td></tr>"), std::string::npos);
+  EXPECT_NE(without.find("<tr><td><bdi>Zell, Zoe</bdi></td><td></td><td></td><td></td></tr>"), std::string::npos);
   EXPECT_EQ(without.find("1 Way"), std::string::npos);
   const std::string none = Routes({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No teachers file was read.</p>"), std::string::npos);
@@ -198,9 +205,10 @@ TEST_F(PrintedListsTest, OtherTeachingKindsFollowByTheirByteEachOnce) {
     assignments.push_back(test::TeachersLine(kind, "Bell, Bo", "", "1", "01"));
   }
   const std::string page = Routes();
-  const std::vector<std::string> sections{"<h2>Home teaching</h2>", "<h2>Visiting teaching</h2>",
-                                          "<h2>Teaching of kind X</h2>", "<h2>Teaching of kind \u20ac</h2>",
-                                          "<h2>Teaching of kind \u00fe</h2>"};
+  const std::vector<std::string> sections{"<h2><bdi>Home teaching</bdi></h2>", "<h2><bdi>Visiting teaching</bdi></h2>",
+                                          "<h2><bdi>Teaching of kind X</bdi></h2>",
+                                          "<h2><bdi>Teaching of kind \u20ac</bdi></h2>",
+                                          "<h2><bdi>Teaching of kind \u00fe</bdi></h2>"};
   EXPECT_TRUE(InOrder(page, sections));
   for (const std::string& section : sections) {
     SCOPED_TRACE(section);

@@ -1,10 +1,12 @@
 // The printable pages through the built binary: the member directory's option rules, its console,
 // WITHHELD.TXT and failures that keep last month's directory; the other lists' option rules and console.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ TEST_F(DirectoryTest, ConsoleAndWithheldHouseholds) {
   EXPECT_EQ(plain.output, kMembers + test::WritingPhase(27, 12, "member directory (HTML)", "ROLLCRDD.HTM"));
   const std::string all = dir.Read("ROLLCRDD.HTM");
   EXPECT_NE(all.find(PrintedOn(LocalToday())), std::string::npos);
-  EXPECT_NE(all.find("<h3>Brightwater, Samuel</h3>"), std::string::npos);
+  EXPECT_NE(all.find("<h3><bdi>Brightwater, Samuel</bdi></h3>"), std::string::npos);
 
   dir.Write("WITHHELD.TXT", "# asked to be left out\r\n1234\t102\r\nthe Everlys\r\n99999\r\n");
   const test::RunResult result = Run({"/d"});
@@ -45,9 +47,9 @@ TEST_F(DirectoryTest, ConsoleAndWithheldHouseholds) {
   const std::string directory = dir.Read("ROLLCRDD.HTM");
   // Household 102 of unit 1234 is gone; unit 5678's household 102 stays.
   EXPECT_EQ(directory.find("Samuel"), std::string::npos);
-  EXPECT_NE(directory.find("<h3>Brightwater, Hannah</h3>"), std::string::npos);
-  EXPECT_EQ(directory, all.substr(0, all.find("<div class=\"household\">\r\n<h3>Brightwater, Samuel")) +
-                           all.substr(all.find("<div class=\"household\">\r\n<h3>Castellan")));
+  EXPECT_NE(directory.find("<h3><bdi>Brightwater, Hannah</bdi></h3>"), std::string::npos);
+  EXPECT_EQ(directory, all.substr(0, all.find("<div class=\"household\">\r\n<h3><bdi>Brightwater, Samuel")) +
+                           all.substr(all.find("<div class=\"household\">\r\n<h3><bdi>Castellan")));
   // The other reports know nothing of it.
   ASSERT_EQ(Run({}).status, 0);
   EXPECT_NE(dir.Read("ROLLCARD.CSV").find("\"Brightwater\", \"Samuel\""), std::string::npos);
@@ -81,7 +83,7 @@ TEST_F(DirectoryTest, OptionRules) {
   ASSERT_EQ(Run({"/d"}).status, 0);
   EXPECT_EQ(dir.Read("ROLLCRDD.HTM").find("8 Aug 1975"), std::string::npos);
   ASSERT_EQ(Run({"/!", "/d"}).status, 0);
-  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span>Marco</span><span>8 Aug 1975</span>"), std::string::npos);
+  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span><bdi>Marco</bdi></span><span>8 Aug 1975</span>"), std::string::npos);
   struct stat info {};
   ASSERT_EQ(stat(dir.File("ROLLCRDD.HTM").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u);
@@ -98,12 +100,43 @@ TEST_F(DirectoryTest, FailuresKeepLastMonthsDirectory) {
                                test::Spinner(27, 12) + test::WriteError("ROLLCRDD.HTM", EFBIG));
   EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
 
-  std::filesystem::create_directory(dir.File("WITHHELD.TXT"));
-  const test::RunResult unreadable = Run({"/d"});
-  EXPECT_EQ(unreadable.status, EISDIR);
-  EXPECT_EQ(unreadable.output, kMembers + test::OpenError("WITHHELD.TXT", EISDIR));
-  EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
-  EXPECT_TRUE(test::HiddenFiles(dir).empty());
+  // A WITHHELD.TXT that is there but cannot be read, or was not saved as text. Root may read anything, so root
+  // runs the unreadable file's case as nobody, in a folder that nobody may write to.
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string said;
+    int status;
+    int uid = -1;
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(dir.File("WITHHELD.TXT")); },
+       test::OpenError("WITHHELD.TXT", EISDIR), EISDIR},
+      {"link whose target is gone", [&] { std::filesystem::create_symlink("gone.txt", dir.File("WITHHELD.TXT")); },
+       test::OpenError("WITHHELD.TXT", ENOENT), ENOENT},
+      {"NUL bytes", [&] { dir.Write("WITHHELD.TXT", std::string("1\0\0\0\r\n", 5)); },
+       test::ReadError("WITHHELD.TXT", EILSEQ), EILSEQ},
+      {"no permission",
+       [&] {
+         dir.Write("WITHHELD.TXT", "102\r\n");
+         chmod(dir.File("WITHHELD.TXT").c_str(), 0);
+         chmod(dir.path().c_str(), 0777);
+       },
+       test::OpenError("WITHHELD.TXT", EACCES), EACCES, uid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const test::RunResult unreadable = Run({"/d"}, {.uid = c.uid});
+    if (unreadable.status == 126 || unreadable.status == 127) {
+      GTEST_SKIP() << "cannot run the program as an unprivileged user here (status " << unreadable.status << ")";
+    }
+    EXPECT_EQ(unreadable.status, c.status);
+    EXPECT_EQ(unreadable.output, kMembers + c.said);
+    EXPECT_EQ(dir.Read("ROLLCRDD.HTM"), lastMonth);
+    EXPECT_TRUE(test::HiddenFiles(dir).empty());
+    std::filesystem::remove(dir.File("WITHHELD.TXT"));
+  }
 }
 
 TEST_F(DirectoryTest, ListsOptionRulesAndConsole) {

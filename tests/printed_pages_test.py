@@ -153,7 +153,8 @@ class Page(html.parser.HTMLParser):
         elif tag in ("h2", "h3", "p", "li", "th", "td"):
             self._text = []
         elif tag in ("br", "span") and self._text is not None:
-            self._text.append(" ")  # a line break, or the next part of a line, such as a birthday
+            # A line break, or the next part of a line, such as a birthday; an isolated name (<bdi>) is inline text.
+            self._text.append(" ")
 
     def handle_endtag(self, tag):
         if tag in ("h2", "h3", "p", "li", "th", "td") and self._text is not None:
@@ -396,9 +397,11 @@ class ChangePage(html.parser.HTMLParser):
             if self._block == "lines":
                 self.units[-1]["parts"][-1]["blocks"].append([])
             self._line = []
+        elif tag in ("br", "span") and self._line is not None:
+            self._line.append(" ")  # the next part of a line, such as a birthday; <bdi> is inline text
 
     def handle_endtag(self, tag):
-        text = " ".join(" ".join(self._line).split()) if self._line is not None else None
+        text = " ".join("".join(self._line).split()) if self._line is not None else None
         if tag in ("th", "td") and self._row is not None:
             self._row.append(text)
         elif tag == "tr" and self._row:

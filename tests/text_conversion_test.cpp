@@ -87,6 +87,30 @@ TEST(TextConversionTest, ControlsAndSeparatorsAreDropped) {
       {"\xEF\xBB\xBF"
        "Jos\xC3\xA9\xEF\xBB\xBF",
        "Jos\xC3\xA9"},  // the byte order mark, anywhere
+      // The bidirectional embeddings, overrides and isolates, U+202A to U+202E and U+2066 to U+2069, with their
+      // neighbours U+2029, U+202F, U+2065 and U+206A, which are not.
+      {"N\xE2\x80\xAA"
+       "a\xE2\x80\xAB"
+       "b\xE2\x80\xAC"
+       "c\xE2\x80\xAD"
+       "d\xE2\x80\xAE"
+       "e\xE2\x80\xAF",
+       "Nabcde\xE2\x80\xAF"},
+      {"\xE2\x81\xA5"
+       "a\xE2\x81\xA6"
+       "b\xE2\x81\xA7"
+       "c\xE2\x81\xA8"
+       "d\xE2\x81\xA9"
+       "e\xE2\x81\xAA",
+       "\xE2\x81\xA5"
+       "abcde\xE2\x81\xAA"},
+      // The left-to-right, right-to-left and Arabic letter marks stay.
+      {"a\xE2\x80\x8E"
+       "b\xE2\x80\x8F"
+       "c\xD8\x9C",
+       "a\xE2\x80\x8E"
+       "b\xE2\x80\x8F"
+       "c\xD8\x9C"},
       {"\xC2\x85", ""},
       {"Ren\xE9\x01", "Ren\xC3\xA9"},  // Windows-1252 values lose their C0 controls too
   };

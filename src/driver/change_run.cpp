@@ -19,7 +19,7 @@ int RunChangeReport(const LoadedExport& current, const Options& options, Files& 
   }
   if (membership.kind == EntryKind::Missing) throw FileError(FileError::Op::Open, options.membershipPath, ENOENT);
   const Date currentDay = membership.modifiedDay;
-  const WithheldHouseholds withheld = ReadWithheld(files, console);
+  const WithheldHouseholds withheld = ReadWithheld(files, folders, console);
 
   KeptExports kept(FolderOf(options.membershipPath), files, folders, console);
   // The newest kept export whose files differ from these; one that is the same says that these are kept.

@@ -23,8 +23,8 @@ namespace rollcard {
 
 namespace {
 
-void WriteSelectedReport(const LoadedExport& current, const Options& options, Files& files, Console& console,
-                         const Date& today) {
+void WriteSelectedReport(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
+                         Console& console, const Date& today) {
   const Stake& stake = current.stake;
   const std::string& path = options.outputPath;
   switch (options.reportType) {
@@ -41,16 +41,19 @@ void WriteSelectedReport(const LoadedExport& current, const Options& options, Fi
       WriteAddressBook(stake, files, path, options.includeSensitive, console);
       break;
     case ReportType::MemberDirectory:
-      WriteMemberDirectory(stake, ReadWithheld(files, console), files, path, options.includeSensitive, today, console);
+      WriteMemberDirectory(stake, ReadWithheld(files, folders, console), files, path, options.includeSensitive, today,
+                           console);
       break;
     case ReportType::BirthdayList:
-      WriteBirthdayList(stake, ReadWithheld(files, console), files, path, today, console);
+      WriteBirthdayList(stake, ReadWithheld(files, folders, console), files, path, today, console);
       break;
     case ReportType::CallingsList:
-      WriteCallingsList(stake, ReadWithheld(files, console), current.callingsRead, files, path, today, console);
+      WriteCallingsList(stake, ReadWithheld(files, folders, console), current.callingsRead, files, path, today,
+                        console);
       break;
     case ReportType::TeachingRoutes:
-      WriteTeachingRoutes(stake, ReadWithheld(files, console), current.teachersRead, files, path, today, console);
+      WriteTeachingRoutes(stake, ReadWithheld(files, folders, console), current.teachersRead, files, path, today,
+                          console);
       break;
     case ReportType::ChangeReport:
       break;  // a run of its own: RunChangeReport
@@ -76,7 +79,7 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     if (options.reportType == ReportType::ChangeReport) {
       return RunChangeReport(current, options, files, folders, console, today);
     }
-    WriteSelectedReport(current, options, files, console, today);
+    WriteSelectedReport(current, options, files, folders, console, today);
     return 0;
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.

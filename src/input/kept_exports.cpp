@@ -143,8 +143,8 @@ void KeptExports::Survey(Console& console) {
     const std::string path = keptFolder_ + "/" + entry.name;
     auto ignore = [&](std::string_view why) {
       std::string line = "  Ignored [" + path + "]: ";
-      line.append(why).append("\n");
-      console.Write(line);
+      line.append(why);
+      console.Write(QuotedOnConsole(line) + "\n");
     };
     if (entry.kind == EntryKind::Folder && IsKeepingTemporary(entry.name)) {
       // Younger ones may belong to a run that is keeping its export right now.
@@ -252,6 +252,8 @@ int KeptExports::Keep(const Date& day, Console& console) {
   KeptExport added{DayName(day) + (ofDay == 0 ? "" : "-" + std::to_string(ofDay + 1)), day, ofDay + 1, {}};
   const std::string target = keptFolder_ + "/" + added.name;
   added.folder = target + "/";
+  // Room for the new one first: once "done." is said, running out of memory must not make it a failure.
+  exports_.reserve(exports_.size() + 1);
   console.Write("Keeping this export in [" + target + "]...");
 
   // Until it takes its name, the new folder and what is in it go again on any failure, memory running out

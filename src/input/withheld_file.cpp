@@ -1,9 +1,11 @@
 #include "input/withheld_file.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "input/edited_text.h"
 #include "input/fields.h"
 #include "platform/file_error.h"
 #include "platform/text_reader.h"
@@ -59,17 +61,22 @@ WithheldLine DecodeWithheldLine(std::string_view line) {
   return {WithheldLine::Kind::NotANumber, 0, 0};
 }
 
-WithheldHouseholds ReadWithheld(Files& files, Console& console) {
+WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console) {
   WithheldHouseholds withheld;
-  std::optional<TextReader> reader;
-  if (int code = TextReader::Open(files, kWithheldPath, reader)) {
-    if (code == ENOENT) return withheld;
+  std::unique_ptr<InputFile> file;
+  if (int code = files.OpenForReading(kWithheldPath, file)) {
+    // Opening a symbolic link whose target is gone says ENOENT too; only nothing at all at the name is missing.
+    FolderEntry entry;
+    if (code == ENOENT && folders.Inspect(kWithheldPath, entry) == 0 && entry.kind == EntryKind::Missing) {
+      return withheld;
+    }
     throw FileError(FileError::Op::Open, kWithheldPath, code);
   }
+  TextReader reader(ReadAsEditedText(std::move(file)), kWithheldPath);
   std::string_view line;
   bool complete = false;
-  for (std::int64_t number = 1; reader->ReadLine(line, complete, kWithheldLineMax); ++number) {
-    if (!complete && line.size() == kWithheldLineMax) reader->SkipRestOfLine();
+  for (std::int64_t number = 1; reader.ReadLine(line, complete, kWithheldLineMax); ++number) {
+    if (!complete && line.size() == kWithheldLineMax) reader.SkipRestOfLine();
     if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     const WithheldLine decoded = DecodeWithheldLine(line);
     switch (decoded.kind) {
@@ -82,8 +89,8 @@ WithheldHouseholds ReadWithheld(Files& files, Console& console) {
         withheld.AddHousehold(decoded.unitNumber, decoded.householdNumber);
         break;
       case WithheldLine::Kind::NotANumber:
-        console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" + std::string(line) +
-                      "]\n");
+        console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" +
+                      QuotedOnConsole(line) + "]\n");
         break;
     }
   }

@@ -1,7 +1,7 @@
 // The optional WITHHELD.TXT, kept by the clerk: the households to leave out of the lists that are shared. One
 // household a line, as a household number, or a unit number, a TAB (or blanks) and a household number; blank
-// lines and lines that start with "#" are comments, and a "#" after a number starts a comment too. A UTF-8 byte
-// order mark, which editors may put at the start, is passed over.
+// lines and lines that start with "#" are comments, and a "#" after a number starts a comment too. It may be
+// saved as UTF-16 with a byte order mark (edited_text.h); a UTF-8 byte order mark at the start is passed over.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "model/withheld.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace rollcard {
 
@@ -28,10 +29,11 @@ struct WithheldLine {
 };
 WithheldLine DecodeWithheldLine(std::string_view line);
 
-// The households that WITHHELD.TXT names; each line that is not a number is told:
-// "  Ignored line 3 of WITHHELD.TXT: [Miller]". A missing file withholds nothing and says nothing. A file that
-// is there but cannot be opened or read throws FileError: a shared list must not go out without the households
-// that asked to be left out.
-WithheldHouseholds ReadWithheld(Files& files, Console& console);
+// The households that WITHHELD.TXT names; each line that is not a number is told, in UTF-8 and with its control
+// bytes as "?": "  Ignored line 3 of WITHHELD.TXT: [Miller]". Nothing at that name (as `folders` sees it)
+// withholds nothing and says nothing. Anything there that cannot be opened or read, a link whose target is gone
+// among them, throws FileError, and so does a file that was not saved as text (EILSEQ): a shared list must not
+// go out without the households that asked to be left out.
+WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console);
 
 }  // namespace rollcard

@@ -13,6 +13,14 @@ void Console::ShowProgress() {
   WriteStep(std::string_view(step, sizeof step));
 }
 
+std::string QuotedOnConsole(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 namespace {
 
 // A buffer of our own, so that writing the last message never needs memory, even when memory has run out.

@@ -40,6 +40,11 @@ class Console {
   std::uint32_t progressCount_ = 0;
 };
 
+// A text that a console line quotes from a file, or a name found in a folder, as the console shows it: each
+// control byte but TAB (below 0x20, and DEL) becomes "?", so that what a file holds can neither move the cursor,
+// clear the screen nor retitle the window. Every other byte stays as it is.
+std::string QuotedOnConsole(std::string_view text);
+
 // Standard output, fully buffered when it is redirected. On a terminal every message goes out at once (a line
 // end, or an announcement before a phase that may wait on a file), but spinner steps are collected and sent at
 // most every kStepInterval, so that a person sees the same animation without a system call per step. The bytes

@@ -61,6 +61,11 @@ constexpr std::string_view kChangeStyle =
     ".household ul, .lines { list-style: none; margin: 0.2em 0 0.9em; padding: 0 0 0 1em; }\r\n"
     ".household li { display: flex; justify-content: space-between; gap: 1em; }\r\n";
 
+// A line of a household's block that is a sentence, not a member's name and birthday: one piece of the block's
+// flex row, so that its isolated names are not spread across the row.
+constexpr std::string_view kLineStart = "<li><span>";
+constexpr std::string_view kLineStop = "</span></li>";
+
 class Page {
  public:
   Page(const ChangeReportInput& input, bool includeSensitive)
@@ -73,17 +78,19 @@ class Page {
 
   // "Surname, Given names" of a member, as the export has them.
   void FullName(std::string& out, const Member& member) const {
+    out.append("<bdi>");
     if (!member.surname().empty()) {
       AppendHtml(out, member.surname());
       out.append(", ");
     }
     AppendHtml(out, member.givenName());
+    out.append("</bdi>");
   }
   void Value(std::string& out, std::string_view text) const {
     if (text.empty()) {
       out.append("(none)");
     } else {
-      AppendHtml(out, text);
+      AppendIsolated(out, text);
     }
   }
   void Birthday(std::string& out, const Member& member) const {
@@ -106,35 +113,35 @@ class Page {
       case ChangeSection::NotMatched: {
         const bool wasThere = change.earlier != kNoRecord;
         const Member& member = wasThere ? earlier_.members()[change.earlier] : current_.members()[change.current];
-        out.append("<li>");
+        out.append(kLineStart);
         AppendNameInHousehold(out, member, listed);
-        out.append(wasThere ? " (earlier export)" : " (this export)").append("</li>").append(kLineEnd);
+        out.append(wasThere ? " (earlier export)" : " (this export)").append(kLineStop).append(kLineEnd);
         return;
       }
       case ChangeSection::AssignmentsChanged: {
         const bool added = change.field == ChangedField::Added;
         const TeachingAssignment& assignment = (added ? current_ : earlier_).assignments()[change.record];
-        out.append("<li>");
+        out.append(kLineStart);
         AppendNameInHousehold(out, current_.members()[change.current], listed);
         out.append(": ");
         // HT or VT, or whatever letter the file held, as the contact list writes it.
         const char kind = static_cast<char>(assignment.kind);
         AppendHtml(out, std::string_view(&kind, 1));
         out.append("T ");
-        AppendHtml(out, assignment.teacher1());
+        AppendIsolated(out, assignment.teacher1());
         if (!assignment.teacher2().empty()) {
           out.append(" &amp; ");
-          AppendHtml(out, assignment.teacher2());
+          AppendIsolated(out, assignment.teacher2());
         }
-        out.append(added ? " added" : " removed").append("</li>").append(kLineEnd);
+        out.append(added ? " added" : " removed").append(kLineStop).append(kLineEnd);
         return;
       }
       default:
         break;
     }
-    out.append("<li>");
+    out.append(kLineStart);
     Field(out, change, listed);
-    out.append("</li>").append(kLineEnd);
+    out.append(kLineStop).append(kLineEnd);
   }
 
   // A changed field: "Phone: 555-0133 → 555-0199", "Lucia: birth date 17 Apr → 18 Apr".
@@ -193,7 +200,7 @@ class Page {
     out.append("<li>");
     AppendHtml(out, calling.orgCode);
     out.push_back('-');
-    AppendHtml(out, calling.title);
+    AppendIsolated(out, calling.title);
     out.append(": ");
     if (change.earlier != kNoRecord) FullName(out, earlier_.members()[change.earlier]);
     if (change.earlier != kNoRecord && change.current != kNoRecord) out.append(kArrow);

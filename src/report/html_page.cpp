@@ -53,6 +53,13 @@ constexpr std::string_view kCommonStyle =
 
 void AppendHtml(std::string& out, std::string_view value) { AppendConverted(out, value, kHtmlEscapes); }
 
+void AppendIsolated(std::string& out, std::string_view value) {
+  if (value.empty()) return;
+  out.append("<bdi>");
+  AppendHtml(out, value);
+  out.append("</bdi>");
+}
+
 std::string LongDate(const Date& day) {
   std::string text;
   AppendInt(text, day.day);
@@ -107,7 +114,7 @@ void AppendPageStart(std::string& out, const PageStart& page) {
     AppendLine(out, "<ul class=\"title-lines\">");
     for (const std::string& line : page.titleLines) {
       out.append("<li>");
-      AppendHtml(out, line);
+      AppendIsolated(out, line);
       AppendLine(out, "</li>");
     }
     AppendLine(out, "</ul>");
@@ -121,7 +128,7 @@ void AppendSectionStart(std::string& out, std::size_t index, std::string_view na
   out.append("<section style=\"page: s");
   AppendInt(out, static_cast<int>(index));
   out.append("\">").append(kLineEnd).append("<h2>");
-  AppendHtml(out, name);
+  AppendIsolated(out, name);
   AppendLine(out, "</h2>");
 }
 
@@ -146,11 +153,12 @@ void AppendTableEnd(std::string& out) { out.append("</tbody>").append(kLineEnd).
 
 void AppendCell(std::string& out, std::string_view text) {
   out.append("<td>");
-  AppendHtml(out, text);
+  AppendIsolated(out, text);
   out.append("</td>");
 }
 
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household) {
+  out.append("<bdi>");
   const std::size_t start = out.size();
   const std::span<const Member> heads = stake.WrittenHeads(household);
   if (!heads.empty()) {
@@ -165,20 +173,26 @@ void AppendHouseholdHeading(std::string& out, const Stake& stake, const Househol
     out.append("Household ");
     AppendHouseholdNumbers(out, household);
   }
+  out.append("</bdi>");
 }
 
 void AppendCityLine(std::string& out, const Household& household) {
+  if (household.city.empty() && household.zip.empty()) return;
+  out.append("<bdi>");
   AppendHtml(out, household.city);
   if (!household.city.empty() && !household.zip.empty()) out.push_back(' ');
   AppendHtml(out, household.zip);
+  out.append("</bdi>");
 }
 
 void AppendMemberName(std::string& out, std::string_view givenName, std::string_view surname) {
+  out.append("<bdi>");
   AppendHtml(out, givenName);
   if (!surname.empty()) {
     out.push_back(' ');
     AppendHtml(out, surname);
   }
+  out.append("</bdi>");
 }
 
 }  // namespace rollcard

@@ -20,6 +20,11 @@ namespace rollcard {
 // the characters that HTML reserves written as references: & < > " and '.
 void AppendHtml(std::string& out, std::string_view value);
 
+// The same, as an element of its own, isolated from the text around it in both directions (<bdi>), so that a
+// name or an address in a right-to-left script never reorders what stands beside it; nothing for an empty one.
+// Every name, address, phone, unit name and calling title on a page is written so.
+void AppendIsolated(std::string& out, std::string_view value);
+
 // "24 December 2026", and "Printed 24 December 2026".
 std::string LongDate(const Date& day);
 std::string PrintedOn(const Date& day);
@@ -47,7 +52,7 @@ void AppendPageEnd(std::string& out);
 // class names the page's widths for its columns, so that the tables of one kind line up.
 void AppendTableStart(std::string& out, std::string_view tableClass, std::initializer_list<std::string_view> headers);
 void AppendTableEnd(std::string& out);
-// A cell with a text of the export.
+// A cell with a text of the export, isolated.
 void AppendCell(std::string& out, std::string_view text);
 
 // The shared pieces of the reports' texts (report/note.h) written as HTML: the export's texts converted and
@@ -58,16 +63,17 @@ struct HtmlText {
   void Literal(std::string_view text) { out.append(text); }
 };
 
-// A household's heading on every printable page, as HTML: its listed surname, a comma and the given names of
-// its written heads ("Castellan, Marco &amp; Ines"); only the given names when it has no surname to be listed
-// under, and "Household 1234-105" (unit and number) when it has no head or no name to show. A head whose given
-// name is blank is left out of the given names.
+// A household's heading on every printable page, as HTML, isolated: its listed surname, a comma and the given
+// names of its written heads ("Castellan, Marco &amp; Ines"); only the given names when it has no surname to be
+// listed under, and "Household 1234-105" (unit and number) when it has no head or no name to show. A head whose
+// given name is blank is left out of the given names.
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household);
 
-// A household's city line as HTML: the city and its postal code after a blank ("Millbrook, ST 99001").
+// A household's city line as HTML, isolated: the city and its postal code after a blank ("Millbrook, ST
+// 99001"); nothing when it has neither.
 void AppendCityLine(std::string& out, const Household& household);
 
-// A member's name as HTML: the given name and the member's own surname ("Ines Delgado").
+// A member's name as HTML, isolated: the given name and the member's own surname ("Ines Delgado").
 void AppendMemberName(std::string& out, std::string_view givenName, std::string_view surname);
 inline void AppendMemberName(std::string& out, const Member& member) {
   AppendMemberName(out, member.givenName(), member.surname());

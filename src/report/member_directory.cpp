@@ -28,7 +28,7 @@ constexpr std::string_view kDirectoryStyle =
 void AppendParagraph(std::string& out, std::string_view text) {
   if (text.empty()) return;
   out.append("<p>");
-  AppendHtml(out, text);
+  AppendIsolated(out, text);
   out.append("</p>").append(kLineEnd);
 }
 
@@ -45,8 +45,10 @@ void AppendContactLines(const Household& household, std::string& out) {
 }
 
 void AppendNameInHousehold(std::string& out, const Member& member, std::string_view listedSurname) {
+  out.append("<bdi>");
   HtmlText name{out};
   note::NameInHousehold(member, listedSurname, name);
+  out.append("</bdi>");
 }
 
 void AppendBirthday(std::string& out, const Member& member, bool includeSensitive) {

@@ -62,9 +62,9 @@ std::string KindName(int kind) {
 
 // A pair's names as the file gives them, "Brightwater, Samuel & Castellan, Marco", or the one that is there.
 void AppendTeachers(std::string& out, std::string_view first, std::string_view second) {
-  AppendHtml(out, first);
+  AppendIsolated(out, first);
   if (!first.empty() && !second.empty()) out.append(" &amp; ");
-  AppendHtml(out, second);
+  AppendIsolated(out, second);
 }
 
 void AppendPairHeading(std::string& out, std::string_view first, std::string_view second) {
@@ -77,7 +77,7 @@ void AppendPairHeading(std::string& out, std::string_view first, std::string_vie
 // The address cell: the street and the city line with its postal code, each on a line of its own.
 void AppendAddressCell(std::string& out, const Household& household) {
   out.append("<td>");
-  AppendHtml(out, household.address);
+  AppendIsolated(out, household.address);
   if (!household.address.empty() && (!household.city.empty() || !household.zip.empty())) out.append("<br>");
   AppendCityLine(out, household);
   out.append("</td>");
@@ -191,7 +191,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
              ++i, first = false) {
           if (left) continue;
           if (!first) out.append(", ");
-          AppendHtml(out, assigned[i].member);
+          AppendIsolated(out, assigned[i].member);
         }
         out.append("</td></tr>").append(kLineEnd);
         output.SendIfFull();
@@ -210,7 +210,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
         if (homeTaught[index] || withheld.Withholds(household)) continue;
         if (!started) {
           out.append("<h3>");
-          AppendHtml(out, unit.name);
+          AppendIsolated(out, unit.name);
           out.append("</h3>").append(kLineEnd);
           AppendTableStart(out, "households", {"Household", "Address", "Phone"});
           started = any = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/utf8.h"
+
 namespace rollcard {
 
 namespace {
@@ -14,19 +16,6 @@ constexpr char16_t kWindows1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0
                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 // The length of the UTF-8 sequence that starts `text`, or 0 when it is not one: overlong forms, surrogates and
 // code points past U+10FFFF are not. With `incomplete`, a sequence that the end of `text` cuts short counts as
@@ -63,14 +52,17 @@ std::size_t SequenceLength(std::string_view text, bool incomplete = false) {
 // Which of the text's code points the UTF-8 reports leave out, as their UTF-8 bytes: the C1 controls
 // (U+0080 to U+009F, among them U+0085, the next-line control), the line and paragraph separators U+2028 and
 // U+2029, and U+FEFF, the byte order mark. Some parsers take them for line breaks or the start of a file, and
-// none of them is a character a person typed into a name or an address.
+// none of them is a character a person typed into a name or an address. So are the bidirectional embeddings,
+// overrides and isolates (U+202A to U+202E, U+2066 to U+2069): one left open in a field reorders the fields
+// that follow it. The marks (U+200E, U+200F, U+061C) stay: they act on their own field alone.
 bool IsDroppedSequence(std::string_view sequence) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
   if (sequence.size() == 2) return byte(0) == 0xC2 && byte(1) < 0xA0;
-  if (sequence.size() == 3) {
-    return (byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9)) ||
-           (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF);
+  if (sequence.size() == 3 && byte(0) == 0xE2) {
+    return (byte(1) == 0x80 && byte(2) >= 0xA8 && byte(2) <= 0xAE) ||  // U+2028 to U+202E
+           (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9);    // U+2066 to U+2069
   }
+  if (sequence.size() == 3) return byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF;
   return false;
 }
 

@@ -2,7 +2,8 @@
 // pages): a value that is valid UTF-8 stays as it is, and so does one whose only fault is a character that the
 // field's width cut off at its end (that part dropped) if another character beyond ASCII shows it to be UTF-8;
 // any other is read as Windows-1252. Control characters other than TAB (C0, DEL, C1), the line and paragraph
-// separators and the byte order mark are dropped. Each report escapes the ASCII bytes that its format reserves.
+// separators, the bidirectional embeddings, overrides and isolates, and the byte order mark are dropped. Each
+// report escapes the ASCII bytes that its format reserves.
 #pragma once
 
 #include <string>
