@@ -92,9 +92,16 @@ SheetCell CallingsCell(const Stake& stake, const Member& member) {
     out.Text(calling.orgCode);
     out.Literal("-");
     out.Text(calling.title);
+    // A calling without a date shows none, rather than empty brackets.
+    const std::size_t before = text.size();
     out.Literal(" (");
+    const std::size_t sinceStart = text.size();
     note::Since(calling, out);
-    out.Literal(")");
+    if (text.size() == sinceStart) {
+      text.resize(before);
+    } else {
+      out.Literal(")");
+    }
   }
   return Converted(std::move(text));
 }
@@ -119,8 +126,8 @@ std::string Heading(const Stake& stake, const Household& household) {
   return heading;
 }
 
-void AppendMemberRow(const Stake& stake, const Household& household, const std::string& heading,
-                     const Member& member, bool head, bool includeSensitive, std::vector<SheetRow>& rows) {
+void AppendMemberRow(const Stake& stake, const Household& household, const std::string& heading, const Member& member,
+                     bool head, bool includeSensitive, std::vector<SheetRow>& rows) {
   SheetRow& row = rows.emplace_back();
   row.reserve(includeSensitive ? 22 : 15);
   row.push_back(TextCell(household.unitName));
@@ -141,7 +148,7 @@ void AppendMemberRow(const Stake& stake, const Household& household, const std::
     row.emplace_back();
   }
   row.push_back(born && member.birthMonth >= 1 && member.birthMonth <= 12 ? NumberCell(member.birthMonth)
-                                                                           : SheetCell());
+                                                                          : SheetCell());
   for (std::string_view value : {household.phone, household.address, household.city, household.zip}) {
     row.push_back(TextCell(value));
   }
@@ -151,8 +158,8 @@ void AppendMemberRow(const Stake& stake, const Household& household, const std::
   if (!includeSensitive) return;
   row.push_back(born ? BirthDateCell(member) : SheetCell());
   row.push_back(born && member.age > 0 ? NumberCell(member.age) : SheetCell());
-  for (const char* flag : {&member.married, &member.spouseIsMember, &member.sealedToSpouse,
-                           &member.sealedToPriorSpouse, &member.statusFlag}) {
+  for (const char* flag : {&member.married, &member.spouseIsMember, &member.sealedToSpouse, &member.sealedToPriorSpouse,
+                           &member.statusFlag}) {
     row.push_back(TextCell(CharText(*flag)));
   }
 }
@@ -352,10 +359,9 @@ int CopyInto(Files& files, const std::string& from, ReportOutput& output) {
 }  // namespace
 
 std::vector<std::string> MemberHeaders(bool includeSensitive) {
-  std::vector<std::string> headers = {"Unit",           "Household",     "Surname",      "Given names",
-                                      "Head",           "Sex",           "Birthday",     "Birth month",
-                                      "Phone",          "Street address", "City line",   "Postal code",
-                                      "Callings",       "Home teachers", "Visiting teachers"};
+  std::vector<std::string> headers = {"Unit",      "Household",   "Surname",     "Given names",   "Head",
+                                      "Sex",       "Birthday",    "Birth month", "Phone",         "Street address",
+                                      "City line", "Postal code", "Callings",    "Home teachers", "Visiting teachers"};
   if (includeSensitive) {
     headers.insert(headers.end(), {"Birth date", "Age", "Married", "Spouse is member", "Sealed to spouse",
                                    "Sealed to prior spouse", "Status"});
@@ -364,8 +370,8 @@ std::vector<std::string> MemberHeaders(bool includeSensitive) {
 }
 
 std::vector<std::string> HouseholdHeaders() {
-  return {"Unit",      "Household",   "Surname", "Heads' given names", "Street address",
-          "City line", "Postal code", "Phone",   "Members"};
+  return {"Unit",        "Household", "Surname", "Heads' given names", "Street address", "City line",
+          "Postal code", "Phone",     "Members"};
 }
 
 void AppendMemberRows(const Stake& stake, const Household& household, bool includeSensitive,
@@ -453,7 +459,7 @@ void WriteMemberSpreadsheet(const Stake& stake, Files& files, Folders& folders, 
   });
 
   std::vector<bool> memberText(MemberHeaders(includeSensitive).size(), true);
-  for (std::size_t number : {4, 7}) memberText[number] = false;  // Head and Birth month
+  for (std::size_t number : {4, 7}) memberText[number] = false;   // Head and Birth month
   if (includeSensitive) memberText[15] = memberText[16] = false;  // Birth date and Age
   std::vector<bool> householdText(HouseholdHeaders().size(), true);
   householdText.back() = false;  // Members
