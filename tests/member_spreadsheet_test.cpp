@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "report_fixtures.h"
 #include "test_util.h"
 
@@ -178,7 +177,7 @@ TEST(MemberSpreadsheetTest, RowsPastASheetsLimitGoOnTheNextSheet) {
   test::StringConsole console;
   const std::string path = dir.File("ROLLCRDS.XLSX");
   // Six members two to a sheet, two households on one.
-  WriteMemberSpreadsheet(stake, SystemFiles(), SystemFolders(), path, false, {2026, 12, 24}, console, 2);
+  WriteMemberSpreadsheet(stake, SystemFiles(), path, false, {2026, 12, 24}, console, 2);
   EXPECT_EQ(console.text(),
             "Writing member spreadsheet (Excel) report to: [" + path + "]..." + test::Spinner(0, 2) + "done.\n");
   const std::string bytes = dir.Read("ROLLCRDS.XLSX");
@@ -201,9 +200,9 @@ TEST(MemberSpreadsheetTest, SameRunSameBytes) {
   test::TempDir dir;
   const Stake stake = test::StakeOf(test::SampleHousehold());
   test::StringConsole console;
-  WriteMemberSpreadsheet(stake, SystemFiles(), SystemFolders(), dir.File("a.xlsx"), true, {2026, 12, 24}, console);
-  WriteMemberSpreadsheet(stake, SystemFiles(), SystemFolders(), dir.File("b.xlsx"), true, {2026, 12, 24}, console);
-  WriteMemberSpreadsheet(stake, SystemFiles(), SystemFolders(), dir.File("c.xlsx"), true, {2026, 12, 25}, console);
+  WriteMemberSpreadsheet(stake, SystemFiles(), dir.File("a.xlsx"), true, {2026, 12, 24}, console);
+  WriteMemberSpreadsheet(stake, SystemFiles(), dir.File("b.xlsx"), true, {2026, 12, 24}, console);
+  WriteMemberSpreadsheet(stake, SystemFiles(), dir.File("c.xlsx"), true, {2026, 12, 25}, console);
   EXPECT_EQ(dir.Read("a.xlsx"), dir.Read("b.xlsx"));
   EXPECT_NE(dir.Read("a.xlsx"), dir.Read("c.xlsx"));  // the date in its properties
 }

@@ -24,8 +24,8 @@ namespace rollcard {
 
 namespace {
 
-void WriteSelectedReport(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                         Console& console, const Date& today) {
+void WriteSelectedReport(const LoadedExport& current, const Options& options, Files& files, Console& console,
+                         const Date& today) {
   const Stake& stake = current.stake;
   const std::string& path = options.outputPath;
   switch (options.reportType) {
@@ -54,7 +54,7 @@ void WriteSelectedReport(const LoadedExport& current, const Options& options, Fi
       WriteTeachingRoutes(stake, ReadWithheld(files, console), current.teachersRead, files, path, today, console);
       break;
     case ReportType::MemberSpreadsheet:
-      WriteMemberSpreadsheet(stake, files, folders, path, options.includeSensitive, today, console);
+      WriteMemberSpreadsheet(stake, files, path, options.includeSensitive, today, console);
       break;
     case ReportType::ChangeReport:
       break;  // a run of its own: RunChangeReport
@@ -80,7 +80,7 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     if (options.reportType == ReportType::ChangeReport) {
       return RunChangeReport(current, options, files, folders, console, today);
     }
-    WriteSelectedReport(current, options, files, folders, console, today);
+    WriteSelectedReport(current, options, files, console, today);
     return 0;
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.

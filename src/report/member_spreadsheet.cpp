@@ -317,29 +317,30 @@ class SheetList {
   int error_ = 0;
 };
 
-// The folder beside the report where the library makes the workbook and its own files, removed with what it
-// holds at the end.
-class LibraryFolder {
+// The file beside the report that the library writes the workbook into, named as a temporary file of the
+// report, so that what a run killed on the way leaves is removed by a later run as any other temporary file.
+// Removed at the end.
+class LibraryFile {
  public:
-  LibraryFolder(Files& files, Folders& folders, const std::string& path) : files_(files), folders_(folders) {
-    if (const int error = folders_.MakeTemporary(path, folder_)) throw FileError(FileError::Op::Open, path, error);
-    workbook_ = folder_ + "/workbook.xlsx";
+  LibraryFile(Files& files, const std::string& path) : files_(files) {
+    std::unique_ptr<OutputFile> file;
+    int error = files_.CreateTemporary(path, true, path_, file);
+    // The library opens it itself: ours is closed first, as Windows lets only one writer have it.
+    if (error == 0) error = file->Close();
+    if (error != 0) {
+      if (!path_.empty()) files_.Remove(path_);
+      throw FileError(FileError::Op::Open, path, error);
+    }
   }
-  ~LibraryFolder() {
-    files_.Remove(workbook_);
-    folders_.Remove(folder_);
-  }
-  LibraryFolder(const LibraryFolder&) = delete;
-  LibraryFolder& operator=(const LibraryFolder&) = delete;
+  ~LibraryFile() { files_.Remove(path_); }
+  LibraryFile(const LibraryFile&) = delete;
+  LibraryFile& operator=(const LibraryFile&) = delete;
 
-  const std::string& folder() const { return folder_; }
-  const std::string& workbook() const { return workbook_; }
+  const std::string& path() const { return path_; }
 
  private:
   Files& files_;
-  Folders& folders_;
-  std::string folder_;
-  std::string workbook_;
+  std::string path_;
 };
 
 // Sends the workbook's bytes into the report. 0, or the error number.
@@ -402,8 +403,8 @@ SheetRow HouseholdRow(const Stake& stake, const Household& household) {
   return row;
 }
 
-void WriteMemberSpreadsheet(const Stake& stake, Files& files, Folders& folders, const std::string& path,
-                            bool includeSensitive, const Date& today, Console& console, std::size_t sheetRows) {
+void WriteMemberSpreadsheet(const Stake& stake, Files& files, const std::string& path, bool includeSensitive,
+                            const Date& today, Console& console, std::size_t sheetRows) {
   std::size_t memberRows = 0;
   std::size_t householdRows = 0;
   stake.ForEachHousehold([&](const Household& household) {
@@ -412,16 +413,18 @@ void WriteMemberSpreadsheet(const Stake& stake, Files& files, Folders& folders, 
     householdRows += rows > 0 ? 1 : 0;
   });
 
-  LibraryFolder folder(files, folders, path);
-  // The rows go straight into the library's files instead of its memory, which a million members would fill;
-  // its files go into the folder beside the report, not the system's temporary folder, which on Windows is the
-  // drive's root and often not ours to write.
-  std::string tmpdir = folder.folder();
+  LibraryFile workbook(files, path);
+  // The rows go straight into the library's own files instead of its memory, which a million members would
+  // fill. Those files go beside the report rather than into the system's temporary folder, which on Windows is
+  // the drive's root and often not ours to write; the library removes each as it closes it (and at once where
+  // the system lets an open file be removed), and tries the temporary folders when the report's will not do.
+  std::string tmpdir = FolderOf(path);
+  if (tmpdir.empty()) tmpdir = ".";
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir.data();
   errno = 0;
-  Workbook book(workbook_new_opt(folder.workbook().c_str(), &options));
+  Workbook book(workbook_new_opt(workbook.path().c_str(), &options));
   if (!book) throw FileError(FileError::Op::Open, path, ErrorNumber(errno));
 
   // The run's date, not the clock's, so that a run on the same export gives the same bytes.
@@ -477,7 +480,7 @@ void WriteMemberSpreadsheet(const Stake& stake, Files& files, Folders& folders, 
       error = ErrorNumber(closeErrno);
     }
   }
-  if (error == 0) error = CopyInto(files, folder.workbook(), output);
+  if (error == 0) error = CopyInto(files, workbook.path(), output);
   if (error != 0) throw FileError(FileError::Op::Write, path, error);
   output.Commit();
 }

@@ -1,8 +1,8 @@
 // The member spreadsheet: an Excel workbook with one row per member that the contact list writes, in its order,
 // on the sheet "Members", and one row per household on "Households", for sorting and filtering. Dates are date
 // cells and numbers number cells, every other value a text cell in UTF-8, so that the file opens the same in
-// every locale. The workbook is made by the XLSX library in a folder of its own beside the report, and its bytes
-// then become the report whole or not at all, as every report does.
+// every locale. The XLSX library makes the workbook in a temporary file beside the report, whose bytes then
+// become the report whole or not at all, as every report does.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 
 namespace rollcard {
 
@@ -45,11 +44,9 @@ void AppendMemberRows(const Stake& stake, const Household& household, bool inclu
 SheetRow HouseholdRow(const Stake& stake, const Household& household);
 
 // Writes the workbook to `path`, its properties dated `today`, each sheet holding at most `sheetRows` rows
-// below its header. The library's own files go into a folder made through `folders` beside the report, which is
-// removed again. Throws FileError: Open when the workbook cannot be started, Write when it cannot be finished;
-// std::bad_alloc when the library runs out of memory.
-void WriteMemberSpreadsheet(const Stake& stake, Files& files, Folders& folders, const std::string& path,
-                            bool includeSensitive, const Date& today, Console& console,
-                            std::size_t sheetRows = kSheetRows);
+// below its header. Throws FileError: Open when the workbook cannot be started, Write when it cannot be
+// finished; std::bad_alloc when the library runs out of memory.
+void WriteMemberSpreadsheet(const Stake& stake, Files& files, const std::string& path, bool includeSensitive,
+                            const Date& today, Console& console, std::size_t sheetRows = kSheetRows);
 
 }  // namespace rollcard
