@@ -169,7 +169,7 @@ TEST(ChangeReportOutOfMemoryTest, ReportAndWhatItKeeps) {
 INSTANTIATE_TEST_SUITE_P(AllReports, OutOfMemoryTest,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"/!"},
                                            std::vector<std::string>{"/f"}, std::vector<std::string>{"/p"},
-                                           std::vector<std::string>{"/!", "/v"}));
+                                           std::vector<std::string>{"/!", "/v"}, std::vector<std::string>{"/!", "/s"}));
 
 }  // namespace
 }  // namespace rollcard

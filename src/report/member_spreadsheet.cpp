@@ -347,6 +347,9 @@ class LibraryFile {
 int CopyInto(Files& files, const std::string& from, ReportOutput& output) {
   std::unique_ptr<InputFile> file;
   if (const int error = files.OpenForReading(from, file)) return error;
+  // Where the system lets an open file go, its name goes now, so that a signal that ends the run on the way
+  // leaves nothing of it behind; elsewhere LibraryFile removes it at the end.
+  files.Remove(from);
   char buffer[1 << 16];
   for (;;) {
     std::size_t got = 0;
