@@ -150,6 +150,11 @@ TEST(MemberSpreadsheetTest, HouseholdRow) {
             (SheetRow{T("Hillside Ward"), T("Sample, Adam & Beth"), T("Sample"), T("Adam & Beth"), T("12 Elm Street"),
                       T("Lakeview"), T("12345"), T("555-0100"), N(3)}));
   EXPECT_EQ(HouseholdRow(stake, stake.households()[0]).size(), HouseholdHeaders().size());
+
+  test::TestHousehold blank = household;
+  blank.heads[0].member.SetGivenName(" ");
+  const Stake blankStake = test::StakeOf(blank);
+  EXPECT_EQ(HouseholdRow(blankStake, blankStake.households()[0])[3], T("Beth"));
 }
 
 // The names of the zip's members, which stand uncompressed in its directory at its end.

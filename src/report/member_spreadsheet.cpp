@@ -12,6 +12,7 @@
 #include "platform/file_error.h"
 #include "report/household_heading.h"
 #include "report/month.h"
+#include "report/name_parts.h"
 #include "report/note.h"
 #include "report/report_file.h"
 #include "report/text_conversion.h"
@@ -392,7 +393,7 @@ void AppendMemberRows(const Stake& stake, const Household& household, bool inclu
 
 SheetRow HouseholdRow(const Stake& stake, const Household& household) {
   std::string givenNames;
-  ConvertedText names{givenNames};
+  NameParts<AppendPlain> names(givenNames);  // a blank given name leaves no dangling "&"
   note::GivenNames(stake.WrittenHeads(household), names);
   SheetRow row;
   row.push_back(TextCell(household.unitName));
