@@ -43,6 +43,7 @@ if [ "$(cat "$xlsxwriter/version" 2>/dev/null)" != "$version_xlsx" ]; then
   rm -rf "$build/libxlsxwriter-source" "$xlsxwriter" && mkdir -p "$build/libxlsxwriter-source"
   (cd "$build/libxlsxwriter-source" && apt-get source -qq "libxlsxwriter=$version_xlsx" >/dev/null 2>&1)
   source_dir=$(find "$build/libxlsxwriter-source" -mindepth 1 -maxdepth 1 -type d -name 'libxlsxwriter-*')
+  [ -n "$source_dir" ] || { echo "windows: apt-get source libxlsxwriter=$version_xlsx fetched nothing" >&2; exit 1; }
   cmake -S "$source_dir" -B "$build/libxlsxwriter-build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$xlsxwriter" -DBUILD_SHARED_LIBS=OFF \
     -DUSE_SYSTEM_MINIZIP=OFF -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
