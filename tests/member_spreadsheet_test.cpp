@@ -132,6 +132,24 @@ TEST(MemberSpreadsheetTest, CallingsAndTeachersOfEachKind) {
                       T("Doe, John; Roe, Rick; Hale, Hank"), T("Vale, Vera")}));
 }
 
+TEST(MemberSpreadsheetTest, ACellHoldsWhatExcelsCellsHold) {
+  test::TestHousehold household = test::SampleHousehold();
+  // 2,000 callings of "ORG-\xE9..." (the byte converts to two): far more than a cell's 32,767 characters.
+  for (int i = 0; i < 2000; ++i)
+    household.heads[0].callings.push_back(Calling{1, "ORG", "\xE9quipe member", "2303", 3});
+  const std::string callings = Rows(household, false)[0][12].text;
+  std::size_t characters = 0;
+  for (char c : callings) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  EXPECT_EQ(characters, 32767U);
+  EXPECT_TRUE(callings.starts_with("ORG1-Instructor (Feb99); ORG-\xC3\xA9quipe member (Mar23); "));
+  // Cut at a character's start: what is left is whole UTF-8, so the workbook takes it.
+  test::TempDir dir;
+  const Stake stake = test::StakeOf(household);
+  test::StringConsole console;
+  WriteMemberSpreadsheet(stake, SystemFiles(), dir.File("ROLLCRDS.XLSX"), false, {2026, 12, 24}, console);
+  EXPECT_TRUE(console.text().ends_with("done.\n"));
+}
+
 TEST(MemberSpreadsheetTest, TextsAreConvertedToUtf8) {
   test::TestHousehold household = test::SampleHousehold();
   household.surname = "Mu\xF1oz";                         // Windows-1252

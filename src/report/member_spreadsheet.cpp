@@ -33,8 +33,27 @@ struct ConvertedText {
 
 void AppendPlain(std::string& out, std::string_view text) { AppendConverted(out, text); }
 
-// A text cell of what is already converted; an empty text is an empty cell.
+// The characters that a cell holds at most, in Excel and in the library, which refuses a longer text.
+constexpr std::size_t kCellCharacters = 32767;
+
+// Characters of UTF-8 text, which set a column's width.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A text cell of what is already converted; an empty text is an empty cell. A text longer than a cell holds
+// (a member with thousands of callings) is cut where the cell ends, at a character's start.
 SheetCell Converted(std::string text) {
+  if (text.size() > kCellCharacters && Characters(text) > kCellCharacters) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == kCellCharacters) {
+        text.resize(at);
+        break;
+      }
+    }
+  }
   SheetCell cell;
   if (!text.empty()) {
     cell.kind = SheetCell::Kind::Text;
@@ -181,12 +200,6 @@ std::time_t StartOfDay(const Date& day) {
   const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   const long long days = static_cast<long long>(era) * 146097 + dayOfEra - 719468;
   return static_cast<std::time_t>(days * 86400);
-}
-
-// Characters of UTF-8 text, which set a column's width.
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // What the library failed with, as an error number: the one the system gave its last failed call, or EIO when
