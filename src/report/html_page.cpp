@@ -3,11 +3,8 @@
 #include "platform/replacement_file.h"
 #include "report/household_heading.h"
 #include "report/month.h"
-#include "report/name_parts.h"
-#include "report/note.h"
 #include "report/report_file.h"
 #include "report/text_conversion.h"
-#include "report/unit_sections.h"
 
 namespace rollcard {
 
