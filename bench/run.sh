@@ -10,14 +10,14 @@
 # Usage: [ROLLCARD_BENCH_BEFORE=PROGRAM] bench/run.sh [SIZE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make time util-linux bsdutils
+scripts/deps.sh cmake g++ make time util-linux bsdutils pkg-config libxlsxwriter-dev
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DROLLCARD_BUILD_TESTS=OFF -DROLLCARD_BUILD_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)" --target rollcard rollcard-generate >/dev/null
 program=$PWD/build/bench/rollcard
 generate=$PWD/build/bench/bench/rollcard-generate
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
-reports=(contact family phone vcard directory birthdays callings routes)
+reports=(contact family phone vcard directory birthdays callings routes spreadsheet)
 before=${ROLLCARD_BENCH_BEFORE:-}
 [ -n "${ROLLCARD_BENCH_REPORTS:-}" ] && read -r -a reports <<<"$ROLLCARD_BENCH_REPORTS"
 work=$(mktemp -d)
@@ -38,7 +38,7 @@ best_of() {  # prints "seconds peak_kb" of the best of $runs runs of "$@" in $di
   echo "$best $peak"
 }
 option_of() { case $1 in contact) echo "" ;; family) echo /f ;; phone) echo /p ;; vcard) echo /v ;; directory) echo /d ;; birthdays) echo /b ;;
-  callings) echo /o ;; routes) echo /t ;; esac; }
+  callings) echo /o ;; routes) echo /t ;; spreadsheet) echo /s ;; esac; }
 
 # One stake: the floor, then each report. Prints table rows and leaves "report seconds" pairs in $dir/times.
 measure() {
@@ -85,7 +85,7 @@ fi
 awk '{ t[$1] = $2 } END {
   if (t["contact"] > 0 && t["vcard"] > 0)
     printf "address book against contact list at the largest size: %.2f times\n", t["vcard"] / t["contact"]
-  n = split("directory birthdays callings routes", pages, " ")
+  n = split("directory birthdays callings routes spreadsheet", pages, " ")
   for (i = 1; i <= n; ++i) if (t["contact"] > 0 && t[pages[i]] > 0)
     printf "%s against contact list at the largest size: %.2f times\n", pages[i], t[pages[i]] / t["contact"] }' \
   "$work/${sizes[-1]}-real/times"

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unlink(kFiles[i]);
     }
   }
-  static const char* const kReports[] = {"ROLLCARD.CSV", "ROLLCRDF.TXT", "ROLLCRDP.TXT", "ROLLCARD.VCF",
-                                         "ROLLCRDD.HTM"};
+  static const char* const kReports[] = {"ROLLCARD.CSV", "ROLLCRDF.TXT", "ROLLCRDP.TXT",
+                                         "ROLLCARD.VCF", "ROLLCRDD.HTM", "ROLLCRDS.XLSX"};
   static constexpr std::string_view kEarlier = "an earlier report\r\n";
   for (const char* report : kReports) rollcard::fuzz::WriteFile(report, kEarlier);
   rollcard::fuzz::NullConsole console;

@@ -2,7 +2,7 @@
 # Builds rollcard and runs it on a copy of the sample ward in examples/, then shows the report it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake g++ make
+scripts/deps.sh cmake g++ make pkg-config libxlsxwriter-dev
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DROLLCARD_BUILD_TESTS=OFF -DROLLCARD_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target rollcard >/dev/null
 work=$(mktemp -d)

@@ -16,7 +16,7 @@ fail() {  # fail TARGET MESSAGE: says what went wrong, with the end of the targe
   [ -f "$top/build/fuzz/$1.log" ] && tail -n 40 "$top/build/fuzz/$1.log" >&2
   exit 1
 }
-scripts/deps.sh cmake make clang libclang-rt-dev
+scripts/deps.sh cmake make clang libclang-rt-dev pkg-config libxlsxwriter-dev
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROLLCARD_BUILD_TESTS=OFF -DROLLCARD_BUILD_BENCH=OFF -DROLLCARD_BUILD_FUZZERS=ON \

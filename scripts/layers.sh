@@ -3,7 +3,7 @@
 # architecture headers and intrinsics, calls compiler builtins and tests platform or compiler macros, and of
 # it only posix/ and windows/ include the headers of their own system. Each folder includes only the folders
 # below it (driver: all; input and report: model and platform; model: model and platform; platform: platform),
-# always from src/ and never through "../".
+# always from src/ and never through "../". The XLSX library's header is the member spreadsheet's alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -37,6 +37,9 @@ if git grep -nE '#include "platform/windows/' -- 'src/platform/posix/*' ||
 fi
 if git grep -nE '#include "\.\./|#include "\./' -- 'src/*'; then
   fail "includes name their folder under src/, never a relative path"
+fi
+if git grep -nE '#include [<"]xlsxwriter(\.h|/)' -- 'src/*' ':!src/report/member_spreadsheet.cpp'; then
+  fail "the XLSX library is included only by src/report/member_spreadsheet.cpp"
 fi
 declare -A allowed=([driver]='driver|input|model|platform|report' [input]='input|model|platform'
                     [report]='report|model|platform' [model]='model|platform' [platform]='platform')

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix wine64 groff xvfb xdotool
+scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix wine64 groff xvfb xdotool pkg-config libz-mingw-w64-dev \
+  dpkg-dev libxlsxwriter-dev python3-openpyxl
 build=$top/build/windows
 linux=$top/build/test/rollcard
 generate=$top/build/test/bench/rollcard-generate
@@ -17,8 +18,44 @@ if [ ! -x "$linux" ] || [ ! -x "$generate" ]; then
   cmake --build build/test -j "$(nproc)" --target rollcard rollcard-generate >/dev/null
 fi
 
+# The XLSX library, static for MinGW-w64: built from Debian's own source package of the version that Linux uses,
+# against MinGW's zlib and with the library's bundled minizip, once; later runs take it from the build folder.
+xlsxwriter=$build/libxlsxwriter
+version_xlsx=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
+if [ "$(cat "$xlsxwriter/version" 2>/dev/null)" != "$version_xlsx" ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  # apt fetches sources only from a deb-src entry: one for the archives the machine already uses, in a file of
+  # its own, when there is none.
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    entries=$(mktemp)
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$file" ] && { sed 's/^Types: *deb$/Types: deb-src/' "$file"; echo; }
+    done >"$entries"
+    [ -s "$entries" ] && $sudo install -m 644 "$entries" /etc/apt/sources.list.d/rollcard-deb-src.sources
+    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$entries"
+      $sudo install -m 644 "$entries" /etc/apt/sources.list.d/rollcard-deb-src.list
+    fi
+    rm -f "$entries"
+    $sudo apt-get update -qq
+  fi
+  rm -rf "$build/libxlsxwriter-source" "$xlsxwriter" && mkdir -p "$build/libxlsxwriter-source"
+  (cd "$build/libxlsxwriter-source" && apt-get source -qq "libxlsxwriter=$version_xlsx" >/dev/null 2>&1)
+  source_dir=$(find "$build/libxlsxwriter-source" -mindepth 1 -maxdepth 1 -type d -name 'libxlsxwriter-*')
+  [ -n "$source_dir" ] || { echo "windows: apt-get source libxlsxwriter=$version_xlsx fetched nothing" >&2; exit 1; }
+  cmake -S "$source_dir" -B "$build/libxlsxwriter-build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$xlsxwriter" -DBUILD_SHARED_LIBS=OFF \
+    -DUSE_SYSTEM_MINIZIP=OFF -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
+  cmake --build "$build/libxlsxwriter-build" -j "$(nproc)" >/dev/null
+  cmake --install "$build/libxlsxwriter-build" >/dev/null
+  echo "$version_xlsx" >"$xlsxwriter/version"
+fi
+export PKG_CONFIG_LIBDIR=$xlsxwriter/lib/pkgconfig PKG_CONFIG_PATH=
+
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DROLLCARD_BUILD_BENCH=OFF -DROLLCARD_GTEST_SOURCE=/usr/src/googletest >/dev/null
+  -DROLLCARD_BUILD_BENCH=OFF -DROLLCARD_GTEST_SOURCE=/usr/src/googletest -DROLLCARD_WINDOWS_PREFIX="$xlsxwriter" \
+  >/dev/null
 cmake --build "$build" -j "$(nproc)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
@@ -63,6 +100,7 @@ compare() {
       /f*|/F*) report=ROLLCRDF.TXT ;; /p*|/P*) report=ROLLCRDP.TXT ;; /c*|/C*) report=ROLLCARD.CSV ;;
       /v*|/V*) report=ROLLCARD.VCF ;; /d*|/D*) report=ROLLCRDD.HTM ;; /b*|/B*) report=ROLLCRDB.HTM ;;
       /o*|/O*) report=ROLLCRDO.HTM ;; /t*|/T*) report=ROLLCRDT.HTM ;; /m*|/M*) report=ROLLCRDM.HTM ;;
+      /s*|/S*) report=ROLLCRDS.XLSX ;;
     esac
   done
   local name="$(basename "$input") $*"
@@ -96,7 +134,13 @@ for input in "$work/ward" "$work/stake"; do
   compare "$input" /o
   compare "$input" /t
   compare "$input" /m
+  compare "$input" /s
+  compare "$input" /! /s
 done
+# The same bytes mean the same cells; openpyxl reads the Windows build's workbook, to show it whole.
+/usr/bin/python3 -c 'import openpyxl, sys; book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+print("workbook of the Windows build:", ", ".join(f"{s.title} {s.max_row} rows" for s in book.worksheets))' \
+  "$work/w/ROLLCRDS.XLSX"
 # The change report against an export kept by the Linux build, with a phone changed since.
 mkdir -p "$work/month" && cp examples/* "$work/month"
 (cd "$work/month" && "$linux" /m >/dev/null && sed -i 's/555-0133/555-0199/' MEMOUT.DAT)

@@ -115,6 +115,11 @@ std::string CsvStarted() {
   return "Writing comma separated values (Pilot) report to: [ROLLCARD.CSV]..." + Spinner(1, 1);
 }
 
+// The member spreadsheet's announcement and its one spinner step.
+std::string SpreadsheetStarted() {
+  return "Writing member spreadsheet (Excel) report to: [ROLLCRDS.XLSX]..." + Spinner(1, 1);
+}
+
 // A stake whose console outgrows its buffer while the report is written, which stays empty: 20,000
 // households of one member who is not a head, each a spinner step on reading and on writing.
 std::string ManyHouseholdsWithoutHeads() {
@@ -390,6 +395,74 @@ std::vector<Case> Cases() {
        EXDEV,
        kEarlier,
        [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kRename, 1, EXDEV); }},
+      // The member spreadsheet: the library's file is named as a temporary file is, and made first.
+      {"SpreadsheetDirectory",
+       [](auto& d) { d.Write("MEMOUT.DAT", kBase), Folder(d, "ROLLCRDS.XLSX"); },
+       {"/s"},
+       kBaseRun + none + test::OpenError("ROLLCRDS.XLSX", 21),
+       21,
+       kNoReport},
+      {"SpreadsheetLibraryFileCannotBeCreated",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + test::OpenError("ROLLCRDS.XLSX", EACCES),
+       EACCES,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kCreateTemporary, 1, EACCES); }},
+      {"SpreadsheetReportFileCannotBeCreated",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + test::OpenError("ROLLCRDS.XLSX", EACCES),
+       EACCES,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kCreateTemporary, 2, EACCES); }},
+      {"SpreadsheetLibraryFileCannotBeRead",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + SpreadsheetStarted() + test::WriteError("ROLLCRDS.XLSX", EIO),
+       EIO,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kRead, 3, EIO); }},
+      {"SpreadsheetMiddleWriteFails",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + SpreadsheetStarted() + test::WriteError("ROLLCRDS.XLSX", ENOSPC),
+       ENOSPC,
+       kEarlier,
+       [](test::FaultyFiles& f, long writes) { f.FailAt(test::FaultyFiles::kWrite, writes / 2, ENOSPC); }},
+      {"SpreadsheetRenameFails",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + SpreadsheetStarted() + test::WriteError("ROLLCRDS.XLSX", EXDEV),
+       EXDEV,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.FailAt(test::FaultyFiles::kRename, 1, EXDEV); }},
+      {"SpreadsheetOutOfMemoryWhileWriting",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + SpreadsheetStarted() + "Out of memory.\n",
+       ENOMEM,
+       kEarlier,
+       [](test::FaultyFiles& f, long) { f.ActAt(test::FaultyFiles::kWrite, 1, [] { throw std::bad_alloc(); }); }},
+      {"SpreadsheetInterruptedWhileWriting",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       "",
+       128 + SIGINT,
+       kEarlier,
+       [](test::FaultyFiles& f, long writes) { f.ActAt(test::FaultyFiles::kWrite, writes / 2, [] { raise(SIGINT); }); },
+       {},
+       {},
+       SIGINT},
+      // The library's own files past `ulimit -f`, which it does not check itself.
+      {"SpreadsheetLibraryPastTheFileSizeLimit",
+       Earlier("ROLLCRDS.XLSX"),
+       {"/s", "/xc", "/xt"},
+       kBaseRun + SpreadsheetStarted() + test::WriteError("ROLLCRDS.XLSX", EFBIG),
+       EFBIG,
+       kEarlier,
+       {},
+       {.fileSizeLimit = 200}},
       // The header's first write call comes before the first household's spinner step.
       {"OutOfMemoryAfterTheOpen",
        Earlier("ROLLCARD.CSV"),
@@ -938,10 +1011,10 @@ TEST(FaultMatrixTest, MoreMemoryNeverMakesARunFail) {
 }
 
 // Memory running out at any moment, the start of the run included, is told and ends the run with 12, never an
-// abort: `ulimit -v` from 4 MB to 12 MB, 10 KB at a time, over the sample ward's /m (reading, the page,
-// keeping), each in a fresh folder. The 800 runs wait mostly on the syncs, so six go at a time. Below the least
-// limit at which the program starts at all, the system's loader cannot map its libraries and ends it with 127
-// before any of its code runs.
+// abort: `ulimit -v` over 8 MB from just below the least limit at which the program loads at all, 10 KB at a
+// time, over the sample ward's /m (reading, the page, keeping), each in a fresh folder. The 800 runs wait mostly
+// on the syncs, so six go at a time. Below that limit the system's loader cannot map the libraries and ends the
+// run with 127 before any of its code runs.
 TEST(FaultMatrixTest, MemoryRunningOutAtAnyMomentIsTold) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
@@ -961,7 +1034,19 @@ TEST(FaultMatrixTest, MemoryRunningOutAtAnyMomentIsTold) {
   };
   constexpr long kKilobyte = 1024;
   std::vector<Outcome> outcomes;
-  for (long limit = 4096 * kKilobyte; limit <= 12288 * kKilobyte; limit += 10 * kKilobyte) {
+  // Where the loader first gets the libraries mapped moves with them (the spreadsheet library brings its own),
+  // so the 8 MB swept start just below that limit, found by halving from 4 MB to 64 MB.
+  long low = 4096 * kKilobyte;
+  long high = 65536 * kKilobyte;
+  while (high - low > 10 * kKilobyte) {
+    test::TempDir probe;
+    test::CopyExamples(probe);
+    const long middle = low + (high - low) / 2;
+    const bool loads = test::RunBinary(probe.path(), {"/n"}, {.memoryLimit = middle}).status != 127;
+    (loads ? high : low) = middle;
+  }
+  const long first = std::max(4096 * kKilobyte, low - 100 * kKilobyte);
+  for (long limit = first; limit <= first + 8192 * kKilobyte; limit += 10 * kKilobyte) {
     outcomes.push_back({limit, {}, {}});
   }
   constexpr std::size_t kAtATime = 6;

@@ -44,6 +44,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case $depends in *libc6*libstdc++6*|*libstdc++6*libc6*) ;; *) echo "dependencies not found"; exit 1 ;; esac
+case $depends in *libxlsxwriter*) ;; *) echo "the XLSX library is not a dependency"; exit 1 ;; esac
 [ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version)" = "rollcard $version" ]
 dpkg -x "$deb" "$work/unpacked"
 # gzip -9n: the header names no file and has no time stamp, and says best compression.

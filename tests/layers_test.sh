@@ -46,6 +46,8 @@ plant src/platform/windows/clock.cpp '#include "platform/posix/descriptor.h"' "p
 plant src/report/month.cpp '#include "../model/stake.h"' "never a relative path"
 plant src/model/stake.cpp '#include "report/month.h"' "src/model may include only model, platform"
 plant src/input/fields.cpp '#include "report/month.h"' "src/input may include only input, model, platform"
+plant src/report/contact_list.cpp '#include <xlsxwriter.h>' "the XLSX library is included only by"
+plant src/report/member_spreadsheet.h '#include "xlsxwriter/worksheet.h"' "the XLSX library is included only by"
 
 [ "$failures" -eq 0 ] || { echo "$failures rule(s) did not hold"; exit 1; }
 echo "layers test passed"

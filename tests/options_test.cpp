@@ -65,6 +65,12 @@ TEST(OptionsTest, ArgumentsActInOrderAndLaterOnesOverride) {
       {{"/Monthly", "/!", "/xt"}, ReportType::ChangeReport, "ROLLCRDM.HTM", true, true, false},
       {{"/f", "/m"}, ReportType::ChangeReport, "ROLLCRDM.HTM", false, false, false},
       {{"/m", "/d"}, ReportType::MemberDirectory, "ROLLCRDD.HTM", false, false, false},
+      // The member spreadsheet too.
+      {{"/s"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", false, true, true},
+      {{"/Spreadsheet", "/!", "/xc"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", true, false, true},
+      {{"/xt", "/S"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", false, true, false},
+      {{"/p", "/s"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", false, false, false},
+      {{"/s", "/c"}, ReportType::ContactList, "ROLLCARD.CSV", false, true, true},
   };
   for (const Case& c : cases) {
     Options options;

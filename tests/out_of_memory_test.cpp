@@ -127,9 +127,10 @@ TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   std::printf("%ld allocations, %ld of them ending the run\n", allocations, failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllReports, OutOfMemoryTest,
-                         ::testing::ValuesIn(std::vector<std::vector<std::string>>{
-                             {}, {"/!"}, {"/f"}, {"/p"}, {"/!", "/v"}, {"/d"}, {"/b"}, {"/o"}, {"/t"}, {"/m"}}));
+INSTANTIATE_TEST_SUITE_P(
+    AllReports, OutOfMemoryTest,
+    ::testing::ValuesIn(std::vector<std::vector<std::string>>{
+        {}, {"/!"}, {"/f"}, {"/p"}, {"/!", "/v"}, {"/!", "/s"}, {"/d"}, {"/b"}, {"/o"}, {"/t"}, {"/m"}}));
 
 }  // namespace
 }  // namespace rollcard

@@ -98,6 +98,9 @@ std::string ReportName(const std::vector<std::string>& args) {
       case 'm':
         name = "ROLLCRDM.HTM";
         break;
+      case 's':
+        name = "ROLLCRDS.XLSX";
+        break;
     }
   }
   return name;

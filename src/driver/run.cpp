@@ -16,6 +16,7 @@
 #include "report/contact_list.h"
 #include "report/family_report.h"
 #include "report/member_directory.h"
+#include "report/member_spreadsheet.h"
 #include "report/phone_list.h"
 #include "report/teaching_routes.h"
 
@@ -54,6 +55,9 @@ void WriteSelectedReport(const LoadedExport& current, const Options& options, Fi
     case ReportType::TeachingRoutes:
       WriteTeachingRoutes(stake, ReadWithheld(files, folders, console), current.teachersRead, files, path, today,
                           console);
+      break;
+    case ReportType::MemberSpreadsheet:
+      WriteMemberSpreadsheet(stake, files, path, options.includeSensitive, today, console);
       break;
     case ReportType::ChangeReport:
       break;  // a run of its own: RunChangeReport

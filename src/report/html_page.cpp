@@ -1,12 +1,10 @@
 #include "report/html_page.h"
 
 #include "platform/replacement_file.h"
+#include "report/household_heading.h"
 #include "report/month.h"
-#include "report/name_parts.h"
-#include "report/note.h"
 #include "report/report_file.h"
 #include "report/text_conversion.h"
-#include "report/unit_sections.h"
 
 namespace rollcard {
 
@@ -159,20 +157,7 @@ void AppendCell(std::string& out, std::string_view text) {
 
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household) {
   out.append("<bdi>");
-  const std::size_t start = out.size();
-  const std::span<const Member> heads = stake.WrittenHeads(household);
-  if (!heads.empty()) {
-    AppendHtml(out, ListedSurname(stake, household));
-    const bool surname = out.size() != start;
-    if (surname) out.append(", ");
-    NameParts<AppendHtml> names(out);
-    note::GivenNames(heads, names);
-    if (surname && names.empty()) out.resize(out.size() - 2);  // no given name to follow the comma
-  }
-  if (out.size() == start) {
-    out.append("Household ");
-    AppendHouseholdNumbers(out, household);
-  }
+  AppendHouseholdHeadingAs<AppendHtml>(out, stake, household);
   out.append("</bdi>");
 }
 

@@ -63,10 +63,8 @@ struct HtmlText {
   void Literal(std::string_view text) { out.append(text); }
 };
 
-// A household's heading on every printable page, as HTML, isolated: its listed surname, a comma and the given
-// names of its written heads ("Castellan, Marco &amp; Ines"); only the given names when it has no surname to be
-// listed under, and "Household 1234-105" (unit and number) when it has no head or no name to show. A head whose
-// given name is blank is left out of the given names.
+// A household's heading on every printable page (household_heading.h), as HTML, isolated:
+// "<bdi>Castellan, Marco &amp; Ines</bdi>".
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household);
 
 // A household's city line as HTML, isolated: the city and its postal code after a blank ("Millbrook, ST
