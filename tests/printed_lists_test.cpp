@@ -180,15 +180,43 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
        "<td>Zell, Zoe</td>", "<td>Zoe, Kit</td>", "<h2>Visiting teaching</h2>", "<h3>Doe, Dan</h3>",
        "<h2>Households without home teachers</h2>", "<td>Moss, Mo</td>", "<h2>Assignments not matched to a member</h2>",
        "<tr><td>H</td><td>Lost, Lee</td><td>9</td><td>1</td></tr>"}));
-  // A withheld household shows under its pair by its heading only.
+  // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
   const std::string without = Routes(withheld);
-  EXPECT_NE(without.find("<tr><td>Zell, Zoe</td><td></td><td></td><td></td></tr>"), std::string::npos);
-  EXPECT_EQ(without.find("1 Way"), std::string::npos);
+  EXPECT_TRUE(InOrder(without, {"<h3>Bell, Bo</h3>", "<tbody>\n<tr><td>Abel, Ann</td>", "</tr>\n</tbody>",
+                                "<h3>Smith, Sam &amp; Ray, Ron</h3>", "<td>Abel, Ann</td>",
+                                "<h2>Households without home teachers</h2>"}));
+  for (const char* gone : {"Zell", "Zoe", "1 Way", "smith, Sam", "Visiting teaching", "Doe, Dan"}) {
+    EXPECT_EQ(without.find(gone), std::string::npos) << gone;
+  }
   const std::string none = Routes({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No teachers file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A teacher whose name, folded as the sort folds it, is that of a member of a withheld household is shown and
+// sorted as "(withheld)", in the pairs' headings and among the assignments not matched; another name is not.
+TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {
+  Add({.household = "1", .name = "Zell, Zoe", .unit = "1"});
+  Add({.household = "1", .position = "03", .name = "Zell, Kit", .unit = "1"});
+  Add({.household = "2", .name = "Abel, Ann", .unit = "1"});
+  Add({.household = "3", .name = "Moss, Mo", .unit = "1"});
+  assignments = {
+      test::TeachersLine('H', "Bell, Bo", "ZELL, zoe", "3", "01"),
+      test::TeachersLine('H', "Zell, Kit", "Ray, Ron", "2", "01"), test::TeachersLine('H', "Zell, Zoey", "", "3", "01"),
+      test::TeachersLine('H', "Zell, Zoe", "Ray, Ron", "2", "01"), test::TeachersLine('V', "Zell, Zoe", "", "9", "01")};
+  WithheldHouseholds withheld;
+  withheld.AddHouseholdNumber(1);
+  const std::string page = Routes(withheld);
+  EXPECT_TRUE(
+      InOrder(page, {"<h3>(withheld) &amp; Ray, Ron</h3>", "<td>Abel, Ann</td><td></td><td></td><td>Ann, Ann</td>",
+                     "<h3>Bell, Bo &amp; (withheld)</h3>", "<td>Moss, Mo</td>", "<h3>Zell, Zoey</h3>",
+                     "<tr><td>V</td><td>(withheld)</td><td>9</td><td>1</td></tr>"}));
+  // One block for both withheld teachers' pairs with Ron, and no other Zell than Zoey.
+  EXPECT_EQ(page.find("<h3>(withheld) &amp; Ray, Ron</h3>"), page.rfind("<h3>(withheld) &amp; Ray, Ron</h3>"));
+  EXPECT_EQ(page.find("Zell"), page.find("Zell, Zoey"));
+  EXPECT_EQ(page.find("Zell"), page.rfind("Zell"));
 }
 
 // Kinds other than H and V follow them in the order of their bytes, each in one section however the lines mix.

@@ -138,11 +138,22 @@ TEST_F(DirectoryTest, ListsOptionRulesAndConsole) {
     const test::RunResult result = Run({option});
     EXPECT_TRUE(result.output.ends_with("done.\n  1 households withheld\n  1 withheld households not found\n"))
         << option;
-    // The routes show a withheld household under its pair by its heading, and Samuel is a teacher too.
-    if (std::string(option) != "/t") {
-      EXPECT_EQ(dir.Read(test::ReportName({option})).find("Samuel"), std::string::npos) << option;
-    }
+    // Samuel is a teacher too: the routes do not name him either.
+    EXPECT_EQ(dir.Read(test::ReportName({option})).find("Samuel"), std::string::npos) << option;
   }
+  // Samuel's pair keeps its heading with him unnamed; the pair that visits only his household has none.
+  const std::string routes = dir.Read("ROLLCRDT.HTM");
+  const std::size_t home = routes.find("<section style=\"page: s0\">");
+  EXPECT_EQ(routes.substr(home, routes.find("</section>", home) - home),
+            "<section style=\"page: s0\">\r\n<h2>Home teaching</h2>\r\n<h3>(withheld) &amp; Castellan, Marco</h3>\r\n"
+            "<table class=\"route\">\r\n"
+            "<thead><tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\r\n<tbody>\r\n"
+            "<tr><td>Abernathy, Thomas Lee &amp; Clara</td><td>14 Larkspur Lane<br>Millbrook, ST 99001</td>"
+            "<td>555-0141</td><td>Thomas Lee</td></tr>\r\n</tbody>\r\n</table>\r\n<h3>Abernathy, Thomas Lee</h3>\r\n"
+            "<table class=\"route\">\r\n"
+            "<thead><tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\r\n<tbody>\r\n"
+            "<tr><td>O&#39;Connell, Patrick &amp; Maeve</td><td>40 Harbor View<br>Millbrook, ST 99004</td>"
+            "<td>555-0177</td><td>Patrick</td></tr>\r\n</tbody>\r\n</table>\r\n");
   std::remove(dir.File("WITHHELD.TXT").c_str());
   // Without the optional files the lists say so on the page.
   ASSERT_EQ(Run({"/xc", "/o"}).status, 0);

@@ -64,6 +64,10 @@ struct HtmlText {
 // name is blank is left out of the given names.
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household);
 
+// What a shared page shows in place of the name of a member of a withheld household: a calling's holder, a
+// teacher.
+inline constexpr std::string_view kWithheld = "(withheld)";
+
 // A household's city line as HTML: the city and its postal code after a blank ("Millbrook, ST 99001").
 void AppendCityLine(std::string& out, const Household& household);
 
