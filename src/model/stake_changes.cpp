@@ -106,22 +106,27 @@ void Pair(Listed& earlier, std::uint32_t e, Listed& current, std::uint32_t c) {
 }
 
 // The second way: household, surname, given name and birth date, for the members that the first left. Each
-// member's fields are copied into its key once, so that sorting reads no member and no household again: a
-// household of many members alike would have every comparison go all the way.
+// member's fields are copied into its key once, with a hash of its names, so that sorting reads no member
+// again and compares no names: a household of many members alike would have every comparison go all the way.
 void MatchByNameAndBirth(Listed& earlier, const std::vector<std::uint32_t>& earlierPool, Listed& current,
                          const std::vector<std::uint32_t>& currentPool) {
   struct Key {
     std::uint64_t household;  // HouseholdKey
     std::uint64_t birthDate;  // its eight bytes: any order serves, as both lists are sorted by it
+    std::uint64_t names;      // HashText of the surname, then of the given name
     std::string_view surname;
     std::string_view givenName;
     std::uint32_t member;
   };
-  auto compare = [](const Key& a, const Key& b) {
-    if (a.household != b.household) return a.household < b.household ? -1 : 1;
-    if (a.birthDate != b.birthDate) return a.birthDate < b.birthDate ? -1 : 1;
-    if (const int bySurname = a.surname.compare(b.surname)) return bySurname;
-    return a.givenName.compare(b.givenName);
+  auto byHash = [](const Key& a, const Key& b) {
+    return std::tie(a.household, a.birthDate, a.names) < std::tie(b.household, b.birthDate, b.names);
+  };
+  auto byNames = [](const Key& a, const Key& b) {
+    return std::tie(a.surname, a.givenName) < std::tie(b.surname, b.givenName);
+  };
+  auto compare = [&](const Key& a, const Key& b) {
+    if (byHash(a, b) || (!byHash(b, a) && byNames(a, b))) return -1;
+    return byHash(b, a) || byNames(b, a) ? 1 : 0;
   };
   auto keys = [&](const Listed& side, const std::vector<std::uint32_t>& pool) {
     std::vector<Key> list;
@@ -132,13 +137,20 @@ void MatchByNameAndBirth(Listed& earlier, const std::vector<std::uint32_t>& earl
       std::uint64_t birthDate = 0;
       static_assert(sizeof(member.birthDate.bytes) == sizeof(birthDate));
       std::memcpy(&birthDate, member.birthDate.bytes, sizeof(birthDate));
-      list.push_back({HouseholdKey(household.unitNumber, household.householdNumber), birthDate, member.surname(),
+      list.push_back({HouseholdKey(household.unitNumber, household.householdNumber), birthDate,
+                      UnpredictableHash()(HashText(member.surname())) ^ HashText(member.givenName()), member.surname(),
                       member.givenName(), m});
     }
-    std::sort(list.begin(), list.end(), [&](const Key& a, const Key& b) {
-      const int order = compare(a, b);
-      return order != 0 ? order < 0 : a.member < b.member;
-    });
+    // The pool is in member order, which a stable sort keeps among equal keys.
+    std::stable_sort(list.begin(), list.end(), byHash);
+    // Names with one hash are all alike but by chance: only a run that holds two names is sorted by them.
+    for (auto run = list.begin(); run != list.end();) {
+      auto end = std::find_if(run, list.end(), [&](const Key& key) { return byHash(*run, key); });
+      if (std::any_of(run, end, [&](const Key& key) { return byNames(*run, key) || byNames(key, *run); })) {
+        std::stable_sort(run, end, byNames);
+      }
+      run = end;
+    }
     return list;
   };
   MergeRuns(keys(earlier, earlierPool), keys(current, currentPool), compare,
