@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/fields.h"
 #include "platform/file_error.h"
@@ -68,6 +69,9 @@ WithheldHouseholds ReadWithheld(Files& files, Console& console) {
   }
   std::string_view line;
   bool complete = false;
+  // The lines that name a household, all of them before any is indexed, so that the tables are made once at
+  // their size.
+  std::vector<WithheldHouseholds::Line> named;
   for (std::int64_t number = 1; reader->ReadLine(line, complete, kWithheldLineMax); ++number) {
     if (!complete && line.size() == kWithheldLineMax) reader->SkipRestOfLine();
     if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
@@ -76,10 +80,9 @@ WithheldHouseholds ReadWithheld(Files& files, Console& console) {
       case WithheldLine::Kind::Comment:
         break;
       case WithheldLine::Kind::HouseholdNumber:
-        withheld.AddHouseholdNumber(decoded.householdNumber);
-        break;
       case WithheldLine::Kind::UnitAndHousehold:
-        withheld.AddHousehold(decoded.unitNumber, decoded.householdNumber);
+        named.push_back(
+            {decoded.kind == WithheldLine::Kind::HouseholdNumber, decoded.unitNumber, decoded.householdNumber});
         break;
       case WithheldLine::Kind::NotANumber:
         console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" + std::string(line) +
@@ -87,6 +90,7 @@ WithheldHouseholds ReadWithheld(Files& files, Console& console) {
         break;
     }
   }
+  withheld.AddAll(named);
   return withheld;
 }
 

@@ -1,5 +1,7 @@
 #include "model/withheld.h"
 
+#include <algorithm>
+
 #include "model/surname.h"
 #include "model/unpredictable_hash.h"
 
@@ -9,9 +11,9 @@ namespace {
 
 // The place of `key` in `index`, given the next place when it has none yet.
 std::uint32_t PlaceOf(KeyIndex& index, std::uint64_t key, std::uint32_t& count) {
-  if (std::optional<std::size_t> place = index.Find(key)) return static_cast<std::uint32_t>(*place);
-  index.InsertFirst(key, count);
-  return count++;
+  const auto place = static_cast<std::uint32_t>(index.InsertFirst(key, count));
+  if (place == count) ++count;
+  return place;
 }
 
 std::uint64_t NumberKey(std::int32_t householdNumber) { return static_cast<std::uint32_t>(householdNumber); }
@@ -35,6 +37,33 @@ void WithheldHouseholds::AddHousehold(std::int32_t unitNumber, std::int32_t hous
   entries_.push_back({false, PlaceOf(households_, HouseholdKey(unitNumber, householdNumber), householdCount_)});
 }
 
+void WithheldHouseholds::AddAll(std::span<const Line> lines) {
+  const auto numbers = static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [](const Line& line) { return line.anyUnit; }));
+  entries_.reserve(entries_.size() + lines.size());
+  numbers_.Reserve(numberCount_ + numbers);
+  households_.Reserve(householdCount_ + lines.size() - numbers);
+  auto fetch = [&](const Line& line) { (line.anyUnit ? numbers_ : households_).Prefetch(KeyOf(line)); };
+  for (std::size_t i = 0; i < std::min(kFetchAhead, lines.size()); ++i) fetch(lines[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + kFetchAhead < lines.size()) fetch(lines[i + kFetchAhead]);
+    if (lines[i].anyUnit) {
+      AddHouseholdNumber(lines[i].householdNumber);
+    } else {
+      AddHousehold(lines[i].unitNumber, lines[i].householdNumber);
+    }
+  }
+}
+
+void WithheldHouseholds::FetchSlots(const Household& household) const {
+  numbers_.Prefetch(NumberKey(household.householdNumber));
+  households_.Prefetch(HouseholdKey(household.unitNumber, household.householdNumber));
+}
+
+std::uint64_t WithheldHouseholds::KeyOf(const Line& line) const {
+  return line.anyUnit ? NumberKey(line.householdNumber) : HouseholdKey(line.unitNumber, line.householdNumber);
+}
+
 bool WithheldHouseholds::Withholds(const Household& household) const {
   if (entries_.empty()) return false;
   return numbers_.Find(NumberKey(household.householdNumber)) ||
@@ -44,28 +73,34 @@ bool WithheldHouseholds::Withholds(const Household& household) const {
 std::vector<std::uint8_t> WithheldHouseholds::Flags(const Stake& stake) const {
   std::vector<std::uint8_t> flags(stake.households().size(), 0);
   if (entries_.empty()) return flags;
-  for (std::size_t h = 0; h < flags.size(); ++h) flags[h] = Withholds(stake.households()[h]) ? 1 : 0;
+  const std::span<const Household> households = stake.households();
+  for (std::size_t h = 0; h < flags.size(); ++h) {
+    if (h + kFetchAhead < flags.size()) FetchSlots(households[h + kFetchAhead]);
+    flags[h] = Withholds(households[h]) ? 1 : 0;
+  }
   return flags;
 }
 
-std::size_t WithheldHouseholds::EntriesNotFound(const Stake& stake) const {
-  if (entries_.empty()) return 0;
+WithheldHouseholds::Tally WithheldHouseholds::Count(const Stake& stake) const {
+  Tally tally;
+  if (entries_.empty()) return tally;
   std::vector<std::uint8_t> numberFound(numberCount_, 0);
   std::vector<std::uint8_t> householdFound(householdCount_, 0);
-  for (const Household& household : stake.households()) {
-    if (std::optional<std::size_t> place = numbers_.Find(NumberKey(household.householdNumber))) {
-      numberFound[*place] = 1;
-    }
-    if (std::optional<std::size_t> place =
-            households_.Find(HouseholdKey(household.unitNumber, household.householdNumber))) {
-      householdFound[*place] = 1;
-    }
+  const std::span<const Household> households = stake.households();
+  for (std::size_t h = 0; h < households.size(); ++h) {
+    if (h + kFetchAhead < households.size()) FetchSlots(households[h + kFetchAhead]);
+    const Household& household = households[h];
+    const std::optional<std::size_t> number = numbers_.Find(NumberKey(household.householdNumber));
+    const std::optional<std::size_t> pair =
+        households_.Find(HouseholdKey(household.unitNumber, household.householdNumber));
+    if (number) numberFound[*number] = 1;
+    if (pair) householdFound[*pair] = 1;
+    if ((number || pair) && !stake.WrittenHeads(household).empty()) ++tally.withheld;
   }
-  std::size_t notFound = 0;
   for (const Entry& entry : entries_) {
-    if ((entry.anyUnit ? numberFound : householdFound)[entry.key] == 0) ++notFound;
+    if ((entry.anyUnit ? numberFound : householdFound)[entry.key] == 0) ++tally.entriesNotFound;
   }
-  return notFound;
+  return tally;
 }
 
 WithheldNames::WithheldNames(std::initializer_list<Of> exports) {

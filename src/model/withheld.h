@@ -24,6 +24,14 @@ class WithheldHouseholds {
   void AddHouseholdNumber(std::int32_t householdNumber);
   // The household with this unit and household number.
   void AddHousehold(std::int32_t unitNumber, std::int32_t householdNumber);
+  // The entries of a whole file, in its order: the tables are made once at their size, and filled a few keys
+  // behind the processor's fetches of their slots, as a long file's keys fall at random in a big table.
+  struct Line {
+    bool anyUnit;  // AddHouseholdNumber, else AddHousehold
+    std::int32_t unitNumber;
+    std::int32_t householdNumber;
+  };
+  void AddAll(std::span<const Line> lines);
 
   bool Withholds(const Household& household) const;
   bool empty() const { return entries_.empty(); }
@@ -31,14 +39,26 @@ class WithheldHouseholds {
   // Per household of `stake`, in the order of households(): 1 for one that is withheld, else 0.
   std::vector<std::uint8_t> Flags(const Stake& stake) const;
 
-  // How many of the entries added name no household of `stake`: households move away, and their lines stay.
-  std::size_t EntriesNotFound(const Stake& stake) const;
+  // How many households of `stake` that have a head are withheld, and how many of the entries added name no
+  // household of `stake` (households move away, and their lines stay), in one walk of the households.
+  struct Tally {
+    std::size_t withheld = 0;
+    std::size_t entriesNotFound = 0;
+  };
+  Tally Count(const Stake& stake) const;
+  std::size_t EntriesNotFound(const Stake& stake) const { return Count(stake).entriesNotFound; }
 
  private:
   struct Entry {
     bool anyUnit;
     std::uint32_t key;  // its place among the distinct numbers, or among the distinct pairs
   };
+
+  // How many keys ahead of its use a loop fetches a slot.
+  static constexpr std::size_t kFetchAhead = 16;
+  std::uint64_t KeyOf(const Line& line) const;
+  // Prefetches the slots that Withholds(household) will look at.
+  void FetchSlots(const Household& household) const;
 
   std::vector<Entry> entries_;  // one a line, so that a line given twice counts twice
   // Each distinct household number and each distinct pair of unit and household number, to its place.
