@@ -184,7 +184,8 @@ TEST(HostileInputTest, MembersAlikeDoNotSlowTheChangeReport) {
 
 // A WITHHELD.TXT of many lines, none of which names a household of the export, against none: the directory
 // reads it and asks it about each household. What is left is reading the lines and one slot of a table each,
-// some 150 to 250 ns a line; a set of nodes took 1 µs.
+// some 150 to 250 ns a line, 1.3 to 2 times no file here on a quiet machine and up to 3 beside the other tests;
+// a set of nodes took 1 µs a line, 6 times no file.
 TEST(HostileInputTest, ALongWithheldFileDoesNotSlowTheDirectory) {
   constexpr int kLines = 300000;
   std::mt19937 generator(11);
@@ -203,7 +204,7 @@ TEST(HostileInputTest, ALongWithheldFileDoesNotSlowTheDirectory) {
   const auto [with, without] = BestTimesSideBySide(withDir, withoutDir, {"/d"});
   std::printf("%d households' directory: %d withheld lines %.3f s, no file %.3f s\n", kSortedHouseholds, kLines, with,
               without);
-  EXPECT_LE(with, 2.5 * without);
+  EXPECT_LE(with, 3.5 * without);
 }
 
 }  // namespace
