@@ -9,7 +9,7 @@
 // temporary file or folder is left; a report that failed kept nothing; a run that succeeded kept the current
 // export's files as they are. And the comparison itself, in process: from the earlier export to the current one
 // is the mirror of the way back, and an export compared with itself has no change but members that cannot be
-// told apart, and their callings.
+// told apart, and their callings. And the page names no member of a withheld household of either export.
 #include <unistd.h>
 
 #include <array>
@@ -30,8 +30,10 @@
 #include "fault_folders.h"
 #include "fuzz_util.h"
 #include "input/kept_exports.h"
+#include "input/withheld_file.h"
 #include "model/stake_changes.h"
 #include "platform/file_error.h"
+#include "withheld_check.h"
 
 namespace {
 
@@ -179,6 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const rollcard::LoadedExport current =
           rollcard::ReadExport("MEMOUT.DAT", {}, rollcard::SystemFiles(), console, rollcard::test::kRunDate);
       CheckMirror(earlier->stake, current.stake);
+      const std::string page = rollcard::fuzz::ReadFile("ROLLCRDM.HTM");
+      if (status == 0 && page != kEarlier) {
+        rollcard::fuzz::CheckNoWithheldName(page, rollcard::ReadWithheld(rollcard::SystemFiles(), console),
+                                            current.stake, &earlier->stake);
+      }
     } catch (const rollcard::FileError&) {
     }
   }

@@ -4,7 +4,8 @@
 // over an earlier one, through an in-process Files that fails the call an options line "@" names: a letter (t
 // create the temporary file, w write, s sync, c close, n rename, r read) and the call's number, with EIO. The
 // oracle: the run ends with 0, 2 (no membership file), EILSEQ (a WITHHELD.TXT that is not text) or that
-// failure; no temporary file is left; and a run that fails keeps the earlier report byte for byte.
+// failure; no temporary file is left; a run that fails keeps the earlier report byte for byte; and a shared page
+// that a run wrote names no member of a withheld household.
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,10 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/read_export.h"
 #include "driver/run.h"
 #include "export_lines.h"
 #include "fault_files.h"
 #include "fuzz_util.h"
+#include "input/withheld_file.h"
+#include "platform/file_error.h"
+#include "withheld_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rollcard::fuzz::EnterScratchFolder();
@@ -62,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          "ROLLCARD.VCF", "ROLLCRDD.HTM", "ROLLCRDS.XLSX"};
   static constexpr std::string_view kEarlier = "an earlier report\r\n";
   for (const char* report : kReports) rollcard::fuzz::WriteFile(report, kEarlier);
+  // The shared pages: the directory is among the reports above, the others are written afresh or not at all.
+  static const char* const kPages[] = {"ROLLCRDD.HTM", "ROLLCRDB.HTM", "ROLLCRDO.HTM", "ROLLCRDT.HTM"};
+  for (const char* page : kPages) {
+    if (std::string_view(page) != "ROLLCRDD.HTM") unlink(page);
+  }
   rollcard::fuzz::NullConsole console;
   int status = rollcard::Run(args, console, files, rollcard::test::kRunDate);
   // Nothing else can fail in a writable folder, but a WITHHELD.TXT that is not text (EILSEQ).
@@ -71,6 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* report : kReports) {
       if (rollcard::fuzz::ReadFile(report) != kEarlier) __builtin_trap();
     }
+    return 0;
+  }
+  // The pages of a run in the scratch folder itself, read again as the run read them.
+  for (const std::string& arg : args) {
+    if (arg.empty() || arg[0] != '/') return 0;
+  }
+  try {
+    const rollcard::LoadedExport current =
+        rollcard::ReadExport("MEMOUT.DAT", {}, rollcard::SystemFiles(), console, rollcard::test::kRunDate);
+    const rollcard::WithheldHouseholds withheld = rollcard::ReadWithheld(rollcard::SystemFiles(), console);
+    for (const char* page : kPages) {
+      const std::string bytes = rollcard::fuzz::ReadFile(page);
+      if (!bytes.empty() && bytes != kEarlier) rollcard::fuzz::CheckNoWithheldName(bytes, withheld, current.stake);
+    }
+  } catch (const rollcard::FileError&) {
   }
   return 0;
 }

@@ -180,6 +180,39 @@ TEST(ChangeReportTest, WhatWasNotComparedIsNotCounted) {
   EXPECT_EQ(written.body.find("Callings begun"), std::string::npos);
 }
 
+// A withheld household's member is named nowhere: not as a calling's holder, whose place the calling keeps,
+// and not as a teacher. Its lines come after the others of their part, whatever its name.
+TEST(ChangeReportTest, WithheldMembersAreNotNamed) {
+  ExportFiles before = test::Base();
+  Find(before, "Cole, Fay").name = "Aaberg, Fay";
+  before.teachers[0] = test::TeachersLine('H', "Baker, Di", "Aaberg, Fay", "00001", "01");
+  ExportFiles after = before;
+  after.callings[0] = test::CallingLine("301", "EQ", "Elders Quorum President", "2612");
+  after.callings.push_back(test::CallingLine("301", "PRI", "Chorister", "2612"));
+  after.callings.push_back(test::CallingLine("102", "PRI", "Pianist", "2612"));
+  after.teachers[0] = test::TeachersLine('H', "Baker, Di", "Dunn, Gil", "00001", "01");
+  WithheldHouseholds withheld;
+  withheld.AddHouseholdNumber(3);
+  const Written written = Write(before, after, false, {true, true}, withheld);
+  EXPECT_NE(written.body.find(
+                "<h3>Callings begun</h3>\n<ul class=\"lines\">\n"
+                "<li>PRI-<bdi>Pianist</bdi>: <bdi>Abbott, Bea</bdi></li>\n"
+                "<li>PRI-<bdi>Chorister</bdi>: (withheld)</li>\n"
+                "<li>EQ-<bdi>Elders Quorum President</bdi>: <bdi>Abbott, Al</bdi> \xE2\x86\x92 (withheld)</li>\n"
+                "</ul>\n"),
+            std::string::npos)
+      << written.body;
+  EXPECT_NE(
+      written.body.find("<li><span><bdi>Al</bdi>: HT <bdi>Baker, Di</bdi> &amp; (withheld) removed</span></li>\n"),
+      std::string::npos)
+      << written.body;
+  EXPECT_EQ(written.body.find("Aaberg"), std::string::npos);
+  EXPECT_EQ(written.console,
+            "done.\n  0 households moved in\n  0 households moved out\n  0 new members\n"
+            "  0 members no longer listed\n  0 changes\n  3 callings begun\n  0 callings ended\n"
+            "  2 teaching assignments changed\n  1 households withheld\n");
+}
+
 TEST(ChangeReportTest, WithoutAnEarlierExport) {
   const LoadedExport current = test::Load(test::Base());
   test::TempDir dir;

@@ -1,17 +1,23 @@
 // Input crafted to slow the run down: unit numbers that all fall into one bucket of a hash table whose hash is
-// the identity, as the standard library's is for integers, and surnames that share most of their bytes. The run
-// must not notice: no report takes more than twice as long as on ordinary input of the same size.
+// the identity, as the standard library's is for integers, surnames that share most of their bytes, members
+// alike in every field, and a long WITHHELD.TXT. The run must not notice: no report takes more than twice as
+// long as on ordinary input of the same size, and the withheld lines cost the directory little.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "export_files.h"
 #include "test_util.h"
 
 namespace rollcard {
@@ -102,6 +108,103 @@ TEST(HostileInputTest, SurnamesThatShareTheirBeginningsDoNotSlowTheSort) {
     EXPECT_LE(sharedSeconds, 2 * randomSeconds) << report;
     EXPECT_LE(splitSeconds, 2 * randomSeconds) << report;
   }
+}
+
+// The processor time of runs of the binary, in seconds, the best of five for each of two folders, their runs
+// taken in turns so that both meet the same load: time the machine gave to others counts for neither.
+std::pair<double, double> BestTimesSideBySide(const test::TempDir& a, const test::TempDir& b,
+                                              const std::vector<std::string>& args) {
+  const auto cpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  };
+  double bestA = 1e9;
+  double bestB = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    for (auto [dir, best] : {std::pair{&a, &bestA}, std::pair{&b, &bestB}}) {
+      const double start = cpu();
+      EXPECT_EQ(test::RunBinary(dir->path(), args).status, 0);
+      *best = std::min(*best, cpu() - start);
+    }
+  }
+  return {bestA, bestB};
+}
+
+constexpr int kAlikeMembers = 200000;
+constexpr std::size_t kCutAfterBirthDate = 326;  // a line of type 1
+
+// A membership file for a run of /m that compares it with itself, kept as last month's in ROLLPREV, and a
+// household that moved in since.
+void WriteComparedWithItself(const test::TempDir& dir, const std::string& members) {
+  std::filesystem::create_directories(dir.File("ROLLPREV/2026-11-29"));
+  dir.Write("ROLLPREV/2026-11-29/MEMOUT.DAT", members);
+  dir.Write("MEMOUT.DAT",
+            members + test::MemberLine({.household = "0", .name = "New, Ned"}).substr(0, kCutAfterBirthDate) + "\r\n");
+  test::SetModifiedDay(dir.File("MEMOUT.DAT"), {2026, 12, 20});
+}
+
+// One household of members alike in every field that the second way of matching compares, none with a member
+// number, so that all of them go to it and find each other: against random members in households of four,
+// each with its own number, whom the first way matches. Lines of type 1 cut after the birth date, so that
+// reading is cheap and matching weighs.
+TEST(HostileInputTest, MembersAlikeDoNotSlowTheChangeReport) {
+  std::mt19937 generator(5);
+  const auto letters = [&](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('A' + generator() % 26);
+    return text;
+  };
+  std::string alike, random;
+  for (int i = 0; i < kAlikeMembers; ++i) {
+    test::MemberRecord member{.household = "1", .position = i == 0 ? "01" : "03"};
+    member.name = "Alikewise-Samesurname, Alexander Jonathan";
+    member.birthDate = "19800101";
+    alike += test::MemberLine(member).substr(0, kCutAfterBirthDate) + "\r\n";
+    member.household = std::to_string(i / 4 + 1);
+    member.position = i % 4 == 0 ? "01" : "03";
+    member.name = letters(20) + ", " + letters(18);
+    member.memberNumber = std::to_string(i % 4 + 1);
+    member.birthDate = "19" + std::to_string(10 + generator() % 90) + "0" + std::to_string(1 + generator() % 9) + "1" +
+                       std::to_string(generator() % 9);
+    random += test::MemberLine(member).substr(0, kCutAfterBirthDate) + "\r\n";
+  }
+  test::TempDir alikeDir, randomDir;
+  WriteComparedWithItself(alikeDir, alike);
+  WriteComparedWithItself(randomDir, random);
+  // The first run keeps the export, which the others find kept.
+  ASSERT_EQ(test::RunBinary(alikeDir.path(), {"/m"}).status, 0);
+  ASSERT_EQ(test::RunBinary(randomDir.path(), {"/m"}).status, 0);
+  const auto [alikeSeconds, randomSeconds] = BestTimesSideBySide(alikeDir, randomDir, {"/m"});
+  std::printf("%d members compared with themselves: one household alike %.3f s, random %.3f s\n", kAlikeMembers,
+              alikeSeconds, randomSeconds);
+  EXPECT_LE(alikeSeconds, 2 * randomSeconds);
+}
+
+// A WITHHELD.TXT of many lines, none of which names a household of the export, against none: the directory
+// reads it and asks it about each household. What is left is reading the lines and one slot of a table each,
+// some 150 to 250 ns a line, 1.3 to 2 times no file here on a quiet machine and up to 3 beside the other tests;
+// a set of nodes took 1 µs a line, 6 times no file.
+TEST(HostileInputTest, ALongWithheldFileDoesNotSlowTheDirectory) {
+  constexpr int kLines = 300000;
+  std::mt19937 generator(11);
+  std::string members, withheld;
+  for (int i = 1; i <= kSortedHouseholds; ++i) {
+    members += test::MemberLine({.household = std::to_string(i), .name = "Member, No" + std::to_string(i)}) + "\r\n";
+  }
+  for (int i = 0; i < kLines; ++i) {
+    withheld +=
+        std::to_string(2000000 + generator() % 1000000000) + "\t" + std::to_string(generator() % 100000) + "\r\n";
+  }
+  test::TempDir withDir, withoutDir;
+  withDir.Write("MEMOUT.DAT", members);
+  withDir.Write("WITHHELD.TXT", withheld);
+  withoutDir.Write("MEMOUT.DAT", members);
+  const auto [with, without] = BestTimesSideBySide(withDir, withoutDir, {"/d"});
+  std::printf("%d households' directory: %d withheld lines %.3f s, no file %.3f s\n", kSortedHouseholds, kLines, with,
+              without);
+  EXPECT_LE(with, 3.5 * without);
 }
 
 }  // namespace

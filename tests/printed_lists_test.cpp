@@ -187,15 +187,46 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
              "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
              "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
              "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
-  // A withheld household shows under its pair by its heading only.
+  // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
   const std::string without = Routes(withheld);
-  EXPECT_NE(without.find("<tr><td><bdi>Zell, Zoe</bdi></td><td></td><td></td><td></td></tr>"), std::string::npos);
-  EXPECT_EQ(without.find("1 Way"), std::string::npos);
+  EXPECT_TRUE(
+      InOrder(without, {"<h3><bdi>Bell, Bo</bdi></h3>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>", "</tr>\n</tbody>",
+                        "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
+                        "<h2><bdi>Households without home teachers</bdi></h2>"}));
+  for (const char* gone : {"Zell", "Zoe", "1 Way", "smith, Sam", "Visiting teaching", "Doe, Dan"}) {
+    EXPECT_EQ(without.find(gone), std::string::npos) << gone;
+  }
   const std::string none = Routes({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No teachers file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A teacher whose name, folded as the sort folds it, is that of a member of a withheld household is shown and
+// sorted as "(withheld)", in the pairs' headings and among the assignments not matched; another name is not.
+TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {
+  Add({.household = "1", .name = "Zell, Zoe", .unit = "1"});
+  Add({.household = "1", .position = "03", .name = "Zell, Kit", .unit = "1"});
+  Add({.household = "2", .name = "Abel, Ann", .unit = "1"});
+  Add({.household = "3", .name = "Moss, Mo", .unit = "1"});
+  assignments = {
+      test::TeachersLine('H', "Bell, Bo", "ZELL, zoe", "3", "01"),
+      test::TeachersLine('H', "Zell, Kit", "Ray, Ron", "2", "01"), test::TeachersLine('H', "Zell, Zoey", "", "3", "01"),
+      test::TeachersLine('H', "Zell, Zoe", "Ray, Ron", "2", "01"), test::TeachersLine('V', "Zell, Zoe", "", "9", "01")};
+  WithheldHouseholds withheld;
+  withheld.AddHouseholdNumber(1);
+  const std::string page = Routes(withheld);
+  EXPECT_TRUE(InOrder(page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+                             "<td><bdi>Abel, Ann</bdi></td><td></td><td></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
+                             "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
+                             "<h3><bdi>Zell, Zoey</bdi></h3>",
+                             "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
+  // One block for both withheld teachers' pairs with Ron, and no other Zell than Zoey.
+  EXPECT_EQ(page.find("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"),
+            page.rfind("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"));
+  EXPECT_EQ(page.find("Zell"), page.find("Zell, Zoey"));
+  EXPECT_EQ(page.find("Zell"), page.rfind("Zell"));
 }
 
 // Kinds other than H and V follow them in the order of their bytes, each in one section however the lines mix.

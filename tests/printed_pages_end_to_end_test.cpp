@@ -171,11 +171,24 @@ TEST_F(DirectoryTest, ListsOptionRulesAndConsole) {
     const test::RunResult result = Run({option});
     EXPECT_TRUE(result.output.ends_with("done.\n  1 households withheld\n  1 withheld households not found\n"))
         << option;
-    // The routes show a withheld household under its pair by its heading, and Samuel is a teacher too.
-    if (std::string(option) != "/t") {
-      EXPECT_EQ(dir.Read(test::ReportName({option})).find("Samuel"), std::string::npos) << option;
-    }
+    // Samuel is a teacher too: the routes do not name him either.
+    EXPECT_EQ(dir.Read(test::ReportName({option})).find("Samuel"), std::string::npos) << option;
   }
+  // Samuel's pair keeps its heading with him unnamed; the pair that visits only his household has none.
+  const std::string routes = dir.Read("ROLLCRDT.HTM");
+  const std::size_t home = routes.find("<section style=\"page: s0\">");
+  EXPECT_EQ(routes.substr(home, routes.find("</section>", home) - home),
+            "<section style=\"page: s0\">\r\n<h2><bdi>Home teaching</bdi></h2>\r\n"
+            "<h3><bdi>(withheld)</bdi> &amp; <bdi>Castellan, Marco</bdi></h3>\r\n<table class=\"route\">\r\n"
+            "<thead><tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\r\n<tbody>\r\n"
+            "<tr><td><bdi>Abernathy, Thomas Lee &amp; Clara</bdi></td>"
+            "<td><bdi>14 Larkspur Lane</bdi><br><bdi>Millbrook, ST 99001</bdi></td>"
+            "<td><bdi>555-0141</bdi></td><td><bdi>Thomas Lee</bdi></td></tr>\r\n</tbody>\r\n</table>\r\n"
+            "<h3><bdi>Abernathy, Thomas Lee</bdi></h3>\r\n<table class=\"route\">\r\n"
+            "<thead><tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\r\n<tbody>\r\n"
+            "<tr><td><bdi>O&#39;Connell, Patrick &amp; Maeve</bdi></td>"
+            "<td><bdi>40 Harbor View</bdi><br><bdi>Millbrook, ST 99004</bdi></td>"
+            "<td><bdi>555-0177</bdi></td><td><bdi>Patrick</bdi></td></tr>\r\n</tbody>\r\n</table>\r\n");
   std::remove(dir.File("WITHHELD.TXT").c_str());
   // Without the optional files the lists say so on the page.
   ASSERT_EQ(Run({"/xc", "/o"}).status, 0);

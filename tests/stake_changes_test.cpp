@@ -22,7 +22,9 @@ using test::Person;
 
 // A change in a few words: its part, what it is about, and the names or values it concerns.
 std::string Describe(const Change& change, const Stake& earlier, const Stake& current) {
-  auto given = [](const Stake& stake, std::uint32_t m) { return std::string(stake.members()[m].givenName()); };
+  auto given = [](const Stake& stake, std::uint32_t m) {
+    return m == kWithheldMember ? std::string("(withheld)") : std::string(stake.members()[m].givenName());
+  };
   auto surname = [](const Stake& stake, std::uint32_t h) { return std::string(stake.households()[h].surname); };
   switch (change.section) {
     case ChangeSection::MovedIn:
@@ -282,10 +284,107 @@ TEST(StakeChangesTest, WithheldHouseholdsAndWhatIsNotCompared) {
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(3);
   withheld.AddHousehold(1000, 2);
-  // Only the Abbotts are on the lists; their calling and teaching pair went.
+  // Only the Abbotts are on the lists; their calling and teaching pair went, and so did the Bakers' calling,
+  // whose holder is not named.
   EXPECT_EQ(Compare(test::Base(), after, withheld),
-            (std::vector<std::string>{"ended Elders Quorum President Al", "removed Al H Baker, Di/Cole, Fay"}));
+            (std::vector<std::string>{"ended Elders Quorum President Al", "ended Primary Teacher (withheld)",
+                                      "removed Al H Baker, Di/Cole, Fay"}));
   EXPECT_EQ(Compare(test::Base(), after, withheld, {false, false}), std::vector<std::string>{});
+}
+
+// A household of the earlier export is withheld with the one it became: found by its own numbers, by a member's
+// unit and member number, or by a member's name and birth date in any unit. A calling of a withheld member
+// keeps its place with the holder unnamed, and a withheld teacher compares as one unnamed teacher.
+TEST(StakeChangesTest, WhatTheWithheldHouseholdsLeaveOut) {
+  auto colesMove = [](const char* household, const char* unit, const char* number) {
+    return [=](ExportFiles& f) {
+      MemberRecord& fay = Find(f, "Cole, Fay");
+      fay.household = household;
+      fay.unit = unit;
+      fay.memberNumber = number;
+    };
+  };
+  struct Case {
+    std::string name;
+    std::function<void(ExportFiles&)> before, after;
+    std::vector<std::string> withheldLines;  // a household number, or a unit and a household number
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"renumbered, withheld by the new number", [](ExportFiles&) {}, colesMove("00007", "1000", "301"), {"7"}, {}},
+      {"moved to another unit, withheld by unit and number",
+       [](ExportFiles&) {},
+       colesMove("00003", "2000", "301"),
+       {"2000 3"},
+       {}},
+      {"moved and renumbered, found by name", [](ExportFiles&) {}, colesMove("00009", "2000", "955"), {"2000 9"}, {}},
+      // Named by the earlier export's numbers only: the household as it is now is on the lists.
+      {"named by its old number", [](ExportFiles&) {}, colesMove("00007", "1000", "301"), {"3"}, {"in Cole"}},
+      // The same number in another unit is another member.
+      {"a number of another unit",
+       [](ExportFiles& f) { f.members.push_back(Person("00005", "01", "Zeller, Zed", "301", "19500101")); },
+       [](ExportFiles& f) {
+         f.members.push_back(Person("00005", "01", "Zeller, Zed", "301", "19500101"));
+         f.members.back().phone = "555-0155";
+         for (MemberRecord& m : f.members) {
+           if (m.name == "Cole, Fay") m.unit = "2000";
+         }
+       },
+       {"2000 3"},
+       {"phone 555-0105>555-0155"}},
+      {"a calling passed to a withheld member",
+       [](ExportFiles&) {},
+       [](ExportFiles& f) { f.callings[0] = test::CallingLine("201", "EQ", "Elders Quorum President", "2612"); },
+       {"2"},
+       {"holder Elders Quorum President Al>(withheld)"}},
+      {"a calling passed from a withheld member",
+       [](ExportFiles&) {},
+       [](ExportFiles& f) { f.callings[1] = test::CallingLine("101", "PRI", "Primary Teacher", "2612"); },
+       {"2"},
+       {"holder Primary Teacher (withheld)>Al"}},
+      // Whoever of the withheld holds it: nothing to see.
+      {"a calling passed between withheld members",
+       [](ExportFiles&) {},
+       [](ExportFiles& f) { f.callings[1] = test::CallingLine("203", "PRI", "Primary Teacher", "2612"); },
+       {"2"},
+       {}},
+      {"a calling begun by a withheld member",
+       [](ExportFiles&) {},
+       [](ExportFiles& f) { f.callings.push_back(test::CallingLine("203", "PRI", "Pianist", "2612")); },
+       {"2"},
+       {"begun Pianist (withheld)"}},
+      // Al's pair: one withheld teacher for another, even in other capitals, is no change; one of the lists for a
+      // withheld one is.
+      {"a withheld teacher for another",
+       [](ExportFiles& f) { f.members.push_back(Person("00003", "02", "Cole, Gus", "302", "19610101")); },
+       [](ExportFiles& f) {
+         f.members.push_back(Person("00003", "02", "Cole, Gus", "302", "19610101"));
+         f.teachers[0] = test::TeachersLine('H', "Baker, Di", "COLE, gus", "00001", "01");
+       },
+       {"3"},
+       {}},
+      {"a teacher of the lists for a withheld one",
+       [](ExportFiles&) {},
+       [](ExportFiles& f) { f.teachers[0] = test::TeachersLine('H', "Abbott, Bea", "Cole, Fay", "00001", "01"); },
+       {"3"},
+       {"added Al H Abbott, Bea/Cole, Fay", "removed Al H Baker, Di/Cole, Fay"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportFiles before = test::Base();
+    ExportFiles after = test::Base();
+    c.before(before);
+    c.after(after);
+    WithheldHouseholds withheld;
+    for (const std::string& line : c.withheldLines) {
+      const std::size_t gap = line.find(' ');
+      if (gap == std::string::npos) {
+        withheld.AddHouseholdNumber(std::stoi(line));
+      } else {
+        withheld.AddHousehold(std::stoi(line.substr(0, gap)), std::stoi(line.substr(gap + 1)));
+      }
+    }
+    EXPECT_EQ(Compare(before, after, withheld), c.expected);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/edited_text.h"
 #include "input/fields.h"
@@ -75,6 +76,9 @@ WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console
   TextReader reader(ReadAsEditedText(std::move(file)), kWithheldPath);
   std::string_view line;
   bool complete = false;
+  // The lines that name a household, all of them before any is indexed, so that the tables are made once at
+  // their size.
+  std::vector<WithheldHouseholds::Line> named;
   for (std::int64_t number = 1; reader.ReadLine(line, complete, kWithheldLineMax); ++number) {
     if (!complete && line.size() == kWithheldLineMax) reader.SkipRestOfLine();
     if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
@@ -83,10 +87,9 @@ WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console
       case WithheldLine::Kind::Comment:
         break;
       case WithheldLine::Kind::HouseholdNumber:
-        withheld.AddHouseholdNumber(decoded.householdNumber);
-        break;
       case WithheldLine::Kind::UnitAndHousehold:
-        withheld.AddHousehold(decoded.unitNumber, decoded.householdNumber);
+        named.push_back(
+            {decoded.kind == WithheldLine::Kind::HouseholdNumber, decoded.unitNumber, decoded.householdNumber});
         break;
       case WithheldLine::Kind::NotANumber:
         console.Write("  Ignored line " + std::to_string(number) + " of " + kWithheldPath + ": [" +
@@ -94,6 +97,7 @@ WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console
         break;
     }
   }
+  withheld.AddAll(named);
   return withheld;
 }
 

@@ -1,6 +1,7 @@
 #include "model/stake_changes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -15,8 +16,9 @@ namespace {
 
 // One export as the shared lists show it, and what it matched in the other.
 struct Listed {
-  Listed(const Stake& stake, const WithheldHouseholds& withheld, const std::function<void()>& step)
+  Listed(const Stake& stake, std::span<const std::uint8_t> withheld, const std::function<void()>& step)
       : stake(stake),
+        withheld(withheld),
         shown(stake.households().size(), 0),
         householdMatch(stake.households().size(), kNoRecord),
         householdOf(stake.members().size(), kNoRecord),
@@ -25,19 +27,27 @@ struct Listed {
     const std::span<const Household> households = stake.households();
     for (std::uint32_t h = 0; h < households.size(); ++h) {
       if (step) step();
+      if (withheld[h]) continue;
       const Household& household = households[h];
-      const std::size_t heads = stake.WrittenHeads(household).size();
-      if (heads == 0 || withheld.Withholds(household)) continue;
-      shown[h] = 1;
-      // The written heads and the others; a third member at position 1 or 2 is written nowhere.
-      std::fill(householdOf.begin() + household.membersBegin, householdOf.begin() + household.membersBegin + heads, h);
-      std::fill(householdOf.begin() + household.headsEnd, householdOf.begin() + household.membersEnd, h);
+      ForEachWritten(household, [&](std::uint32_t m) { householdOf[m] = h; });
+      shown[h] = stake.WrittenHeads(household).empty() ? 0 : 1;
     }
+  }
+
+  // Calls `visit(member)` for each member of `household` that the lists write: the written heads and, when
+  // there are any, the others; a third member at position 1 or 2 is written nowhere.
+  template <class Visit>
+  void ForEachWritten(const Household& household, Visit visit) const {
+    const std::size_t heads = stake.WrittenHeads(household).size();
+    if (heads == 0) return;
+    for (std::uint32_t m = household.membersBegin; m < household.membersBegin + heads; ++m) visit(m);
+    for (std::uint32_t m = household.headsEnd; m < household.membersEnd; ++m) visit(m);
   }
 
   const Household& HouseholdOf(std::uint32_t member) const { return stake.households()[householdOf[member]]; }
 
   const Stake& stake;
+  std::span<const std::uint8_t> withheld;     // per household
   std::vector<std::uint8_t> shown;            // per household: written and not withheld
   std::vector<std::uint32_t> householdMatch;  // per household: the other export's, or kNoRecord
   std::vector<std::uint32_t> householdOf;     // per member: its household when listed, else kNoRecord
@@ -95,32 +105,52 @@ void Pair(Listed& earlier, std::uint32_t e, Listed& current, std::uint32_t c) {
   current.memberMatch[c] = e;
 }
 
-// The second way: household, surname, given name and birth date, for the members that the first left.
+// The second way: household, surname, given name and birth date, for the members that the first left. Each
+// member's fields are copied into its key once, with a hash of its names, so that sorting reads no member
+// again and compares no names: a household of many members alike would have every comparison go all the way.
 void MatchByNameAndBirth(Listed& earlier, const std::vector<std::uint32_t>& earlierPool, Listed& current,
                          const std::vector<std::uint32_t>& currentPool) {
   struct Key {
-    const Listed* side;
+    std::uint64_t household;  // HouseholdKey
+    std::uint64_t birthDate;  // its eight bytes: any order serves, as both lists are sorted by it
+    std::uint64_t names;      // HashText of the surname, then of the given name
+    std::string_view surname;
+    std::string_view givenName;
     std::uint32_t member;
   };
-  auto fields = [](const Key& key) {
-    const Member& member = key.side->stake.members()[key.member];
-    const Household& household = key.side->HouseholdOf(key.member);
-    return std::make_tuple(household.unitNumber, household.householdNumber, member.surname(), member.givenName(),
-                           std::string_view(member.birthDate));
+  auto byHash = [](const Key& a, const Key& b) {
+    return std::tie(a.household, a.birthDate, a.names) < std::tie(b.household, b.birthDate, b.names);
+  };
+  auto byNames = [](const Key& a, const Key& b) {
+    return std::tie(a.surname, a.givenName) < std::tie(b.surname, b.givenName);
   };
   auto compare = [&](const Key& a, const Key& b) {
-    const auto fa = fields(a);
-    const auto fb = fields(b);
-    return fa < fb ? -1 : (fb < fa ? 1 : 0);
+    if (byHash(a, b) || (!byHash(b, a) && byNames(a, b))) return -1;
+    return byHash(b, a) || byNames(b, a) ? 1 : 0;
   };
   auto keys = [&](const Listed& side, const std::vector<std::uint32_t>& pool) {
     std::vector<Key> list;
     list.reserve(pool.size());
-    for (std::uint32_t member : pool) list.push_back({&side, member});
-    std::sort(list.begin(), list.end(), [&](const Key& a, const Key& b) {
-      const int order = compare(a, b);
-      return order != 0 ? order < 0 : a.member < b.member;
-    });
+    for (std::uint32_t m : pool) {
+      const Member& member = side.stake.members()[m];
+      const Household& household = side.HouseholdOf(m);
+      std::uint64_t birthDate = 0;
+      static_assert(sizeof(member.birthDate.bytes) == sizeof(birthDate));
+      std::memcpy(&birthDate, member.birthDate.bytes, sizeof(birthDate));
+      list.push_back({HouseholdKey(household.unitNumber, household.householdNumber), birthDate,
+                      UnpredictableHash()(HashText(member.surname())) ^ HashText(member.givenName()), member.surname(),
+                      member.givenName(), m});
+    }
+    // The pool is in member order, which a stable sort keeps among equal keys.
+    std::stable_sort(list.begin(), list.end(), byHash);
+    // Names with one hash are all alike but by chance: only a run that holds two names is sorted by them.
+    for (auto run = list.begin(); run != list.end();) {
+      auto end = std::find_if(run, list.end(), [&](const Key& key) { return byHash(*run, key); });
+      if (std::any_of(run, end, [&](const Key& key) { return byNames(*run, key) || byNames(key, *run); })) {
+        std::stable_sort(run, end, byNames);
+      }
+      run = end;
+    }
     return list;
   };
   MergeRuns(keys(earlier, earlierPool), keys(current, currentPool), compare,
@@ -297,24 +327,42 @@ void CompareHouseholds(const Listed& earlier, const Listed& current, ChangeList&
   }
 }
 
-// The teaching assignments that one member has in one export and not in the other, counted as a multiset.
+// The teaching assignments that one member has in one export and not in the other, counted as a multiset. A
+// teacher who is a withheld member compares as one unnamed teacher, as the page shows him: a withheld teacher
+// who took another's place is no change to see.
 void CompareAssignments(const Listed& earlier, std::uint32_t e, const Listed& current, std::uint32_t c,
-                        ChangeList& changes) {
+                        const WithheldNames& names, ChangeList& changes) {
   const std::span<const TeachingAssignment> before = earlier.stake.Assignments(earlier.stake.members()[e]);
   const std::span<const TeachingAssignment> now = current.stake.Assignments(current.stake.members()[c]);
-  auto fields = [](const TeachingAssignment& a) { return std::make_tuple(a.kind, a.teacher1(), a.teacher2()); };
-  const bool same =
-      before.size() == now.size() && std::equal(before.begin(), before.end(), now.begin(),
-                                                [&](const auto& a, const auto& b) { return fields(a) == fields(b); });
-  if (same) return;
-  auto sorted = [&](std::span<const TeachingAssignment> list) {
-    std::vector<const TeachingAssignment*> order;
-    for (const TeachingAssignment& a : list) order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return fields(*a) < fields(*b); });
-    return order;
+  struct Shown {
+    int kind;
+    bool withheld1;
+    std::string_view teacher1;  // empty when withheld
+    bool withheld2;
+    std::string_view teacher2;
+    const TeachingAssignment* assignment;
+    auto Fields() const { return std::tie(kind, withheld1, teacher1, withheld2, teacher2); }
   };
-  const auto b = sorted(before);
-  const auto n = sorted(now);
+  auto shown = [&](std::span<const TeachingAssignment> list) {
+    std::vector<Shown> out;
+    out.reserve(list.size());
+    for (const TeachingAssignment& a : list) {
+      const bool withheld1 = names.Names(a.teacher1());
+      const bool withheld2 = names.Names(a.teacher2());
+      out.push_back({a.kind, withheld1, withheld1 ? std::string_view() : a.teacher1(), withheld2,
+                     withheld2 ? std::string_view() : a.teacher2(), &a});
+    }
+    return out;
+  };
+  std::vector<Shown> b = shown(before);
+  std::vector<Shown> n = shown(now);
+  const bool same =
+      b.size() == n.size() && std::equal(b.begin(), b.end(), n.begin(),
+                                         [](const Shown& x, const Shown& y) { return x.Fields() == y.Fields(); });
+  if (same) return;
+  auto byFields = [](const Shown& x, const Shown& y) { return x.Fields() < y.Fields(); };
+  std::stable_sort(b.begin(), b.end(), byFields);
+  std::stable_sort(n.begin(), n.end(), byFields);
   const std::uint32_t household = current.householdOf[c];
   auto emit = [&](ChangedField field, const TeachingAssignment* a) {
     const Stake& stake = field == ChangedField::Added ? current.stake : earlier.stake;
@@ -324,17 +372,18 @@ void CompareAssignments(const Listed& earlier, std::uint32_t e, const Listed& cu
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < b.size() || j < n.size()) {
-    if (j == n.size() || (i < b.size() && fields(*b[i]) < fields(*n[j]))) {
-      emit(ChangedField::Removed, b[i++]);
-    } else if (i == b.size() || fields(*n[j]) < fields(*b[i])) {
-      emit(ChangedField::Added, n[j++]);
+    if (j == n.size() || (i < b.size() && byFields(b[i], n[j]))) {
+      emit(ChangedField::Removed, b[i++].assignment);
+    } else if (i == b.size() || byFields(n[j], b[i])) {
+      emit(ChangedField::Added, n[j++].assignment);
     } else {
       ++i, ++j;
     }
   }
 }
 
-void CompareMembers(const Listed& earlier, const Listed& current, const CompareOptions& options, ChangeList& changes) {
+void CompareMembers(const Listed& earlier, const Listed& current, const CompareOptions& options,
+                    const WithheldNames& names, ChangeList& changes) {
   for (std::uint32_t m = 0; m < earlier.householdOf.size(); ++m) {
     const std::uint32_t h = earlier.householdOf[m];
     // A member of a household that moved out went with it.
@@ -370,35 +419,43 @@ void CompareMembers(const Listed& earlier, const Listed& current, const CompareO
     if (std::string_view(before.birthDate) != std::string_view(now.birthDate)) {
       changes.Add(ChangeSection::Changed, ChangedField::BirthDate, Export::Current, h, was, m);
     }
-    if (options.assignments) CompareAssignments(earlier, was, current, m, changes);
+    if (options.assignments) CompareAssignments(earlier, was, current, m, names, changes);
   }
 }
 
 // Callings are matched by unit, organisation and title, and then by holder: a calling held by the same member
-// in both is no change. Of the rest, a title that one member left and one other took is a change of holder;
-// any other number of them is told as callings that ended and began.
+// in both is no change, and so is one held by a withheld member in both, whoever it is. Of the rest, a title
+// that one member left and one other took is a change of holder; any other number of them is told as callings
+// that ended and began.
 void CompareCallings(const Listed& earlier, const Listed& current, ChangeList& changes) {
   struct Key {
     std::int32_t unit;
     std::string_view org;
     std::string_view title;
-    // The member in the current export, kNoRecord for one that is not there; for members that cannot be told
-    // apart, the one key they share, so that callings held among them pair off.
+    // The member in the current export, kNoRecord for one that is not there, kWithheldMember for a member of a
+    // withheld household; for members that cannot be told apart, the one key they share, so that callings held
+    // among them pair off.
     std::uint32_t holder;
-    std::uint32_t member;  // in its own export
+    std::uint32_t member;  // in its own export, or kWithheldMember
+    std::uint32_t household;
     std::uint32_t calling;
   };
   auto keys = [](const Listed& side, bool isCurrent) {
     std::vector<Key> list;
-    for (std::uint32_t m = 0; m < side.householdOf.size(); ++m) {
-      if (side.householdOf[m] == kNoRecord) continue;
-      const std::uint32_t holder = side.ambiguous[m] ? static_cast<std::uint32_t>(*side.alike.Find(m))
-                                   : isCurrent       ? m
-                                                     : side.memberMatch[m];
-      for (const Calling& calling : side.stake.Callings(side.stake.members()[m])) {
-        list.push_back({side.HouseholdOf(m).unitNumber, calling.orgCode, calling.title, holder, m,
-                        static_cast<std::uint32_t>(&calling - side.stake.callings().data())});
-      }
+    const std::span<const Household> households = side.stake.households();
+    for (std::uint32_t h = 0; h < households.size(); ++h) {
+      const bool withheld = side.withheld[h] != 0;
+      side.ForEachWritten(households[h], [&](std::uint32_t m) {
+        const std::uint32_t holder = withheld            ? kWithheldMember
+                                     : side.ambiguous[m] ? static_cast<std::uint32_t>(*side.alike.Find(m))
+                                     : isCurrent         ? m
+                                                         : side.memberMatch[m];
+        for (const Calling& calling : side.stake.Callings(side.stake.members()[m])) {
+          list.push_back({households[h].unitNumber, calling.orgCode, calling.title, holder,
+                          withheld ? kWithheldMember : m, h,
+                          static_cast<std::uint32_t>(&calling - side.stake.callings().data())});
+        }
+      });
     }
     std::sort(list.begin(), list.end(), [](const Key& a, const Key& b) {
       return std::tie(a.unit, a.org, a.title, a.holder, a.calling) <
@@ -427,34 +484,78 @@ void CompareCallings(const Listed& earlier, const Listed& current, ChangeList& c
       }
     }
     if (ended.size() == 1 && begun.size() == 1) {
-      changes.Add(ChangeSection::CallingsBegun, ChangedField::Holder, Export::Current,
-                  current.householdOf[begun[0]->member], ended[0]->member, begun[0]->member, begun[0]->calling);
+      changes.Add(ChangeSection::CallingsBegun, ChangedField::Holder, Export::Current, begun[0]->household,
+                  ended[0]->member, begun[0]->member, begun[0]->calling);
       return;
     }
     for (const Key* key : ended) {
-      changes.Add(ChangeSection::CallingsEnded, ChangedField::None, Export::Earlier, earlier.householdOf[key->member],
-                  key->member, kNoRecord, key->calling);
+      changes.Add(ChangeSection::CallingsEnded, ChangedField::None, Export::Earlier, key->household, key->member,
+                  kNoRecord, key->calling);
     }
     for (const Key* key : begun) {
-      changes.Add(ChangeSection::CallingsBegun, ChangedField::None, Export::Current, current.householdOf[key->member],
-                  kNoRecord, key->member, key->calling);
+      changes.Add(ChangeSection::CallingsBegun, ChangedField::None, Export::Current, key->household, kNoRecord,
+                  key->member, key->calling);
     }
   });
 }
 
 }  // namespace
 
-std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld,
+WithheldInBoth::WithheldInBoth(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld)
+    : earlier(withheld.Flags(earlier)), current(withheld.Flags(current)) {
+  if (withheld.empty()) return;
+  // Each member of a withheld household of the current export by unit and member number, and by surname, given
+  // name and birth date, sorted: the two ways in which the comparison finds a member again.
+  KeyIndex numbers;
+  struct Person {
+    std::string_view surname;
+    std::string_view givenName;
+    std::string_view birthDate;
+    auto Fields() const { return std::tie(surname, givenName, birthDate); }
+  };
+  std::vector<Person> people;
+  const std::span<const Household> households = current.households();
+  for (std::size_t h = 0; h < households.size(); ++h) {
+    if (!this->current[h]) continue;
+    for (std::uint32_t m = households[h].membersBegin; m < households[h].membersEnd; ++m) {
+      const Member& member = current.members()[m];
+      if (member.memberNumber != 0) numbers.InsertFirst(HouseholdKey(households[h].unitNumber, member.memberNumber), 0);
+      people.push_back({member.surname(), member.givenName(), member.birthDate});
+    }
+  }
+  auto before = [](const Person& a, const Person& b) { return a.Fields() < b.Fields(); };
+  std::sort(people.begin(), people.end(), before);
+  auto withheldMember = [&](const Household& household, const Member& member) {
+    if (member.memberNumber != 0 && numbers.Find(HouseholdKey(household.unitNumber, member.memberNumber))) return true;
+    // Found by name in any unit: a household that moved to another unit keeps its people.
+    const Person person{member.surname(), member.givenName(), member.birthDate};
+    return std::binary_search(people.begin(), people.end(), person, before);
+  };
+  const std::span<const Household> kept = earlier.households();
+  for (std::size_t h = 0; h < kept.size(); ++h) {
+    for (std::uint32_t m = kept[h].membersBegin; m < kept[h].membersEnd && !this->earlier[h]; ++m) {
+      if (withheldMember(kept[h], earlier.members()[m])) this->earlier[h] = 1;
+    }
+  }
+  names = WithheldNames({{earlier, this->earlier}, {current, this->current}});
+}
+
+std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldInBoth& withheld,
                                   const CompareOptions& options, const std::function<void()>& step) {
-  Listed before(earlier, withheld, nullptr);
-  Listed now(current, withheld, step);
+  Listed before(earlier, withheld.earlier, nullptr);
+  Listed now(current, withheld.current, step);
   MatchHouseholds(before, now);
   MatchMembers(before, now);
   ChangeList changes(before, now);
   CompareHouseholds(before, now, changes);
-  CompareMembers(before, now, options, changes);
+  CompareMembers(before, now, options, withheld.names, changes);
   if (options.callings) CompareCallings(before, now, changes);
   return changes.Take();
+}
+
+std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld,
+                                  const CompareOptions& options, const std::function<void()>& step) {
+  return CompareStakes(earlier, current, WithheldInBoth(earlier, current, withheld), options, step);
 }
 
 }  // namespace rollcard

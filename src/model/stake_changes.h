@@ -3,7 +3,9 @@
 // its unit, by household, surname, given name and birth date. Members that the second way finds more than one
 // of are told as such, never guessed. Only what the
 // shared lists show takes part: households with a head that are not withheld, their written members, and the
-// callings and teaching assignments of those. Matching sorts, so that no input makes it worse than n log n.
+// callings and teaching assignments of those; a calling of a withheld household's member takes part with its
+// holder unnamed, so that the position never looks vacant. Matching sorts, so that no input makes it worse than
+// n log n.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,8 @@ inline std::string_view Household::*HouseholdField(ChangedField field) {
 enum class Export : std::uint8_t { Earlier, Current };
 
 inline constexpr std::uint32_t kNoRecord = UINT32_MAX;
+// The holder of a calling, in Change::earlier or Change::current, who is a member of a withheld household.
+inline constexpr std::uint32_t kWithheldMember = UINT32_MAX - 1;
 
 // One line of the change report. Records are named by their index in their Stake's households(), members(),
 // callings() or assignments().
@@ -82,8 +86,25 @@ struct CompareOptions {
   bool assignments = false;  // and the teaching assignments
 };
 
-// Every change from `earlier` to `current`, in no particular order. The households that `withheld` names are
-// left out of both. `step` is called once for each household of `current`, for the spinner.
+// What the change report leaves out of the two exports. A household of the current export is withheld as
+// WITHHELD.TXT says; one of the earlier export when WITHHELD.TXT names it by that export's own numbers, or when
+// one of its members is a member of a withheld household of the current export, by unit and member number (0
+// being no number) or by surname, given name and birth date in any unit: a household renumbered since, moved
+// to another unit, or withheld by its new numbers, is still the one that asked.
+struct WithheldInBoth {
+  WithheldInBoth(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld);
+
+  std::vector<std::uint8_t> earlier;  // per household of each export: 1 when withheld
+  std::vector<std::uint8_t> current;
+  WithheldNames names;  // of the members of both exports' withheld households
+};
+
+// Every change from `earlier` to `current`, in no particular order. The households that `withheld` marks are
+// left out of both, and the teachers that it names compare as one unnamed teacher. `step` is called once for
+// each household of `current`, for the spinner.
+std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldInBoth& withheld,
+                                  const CompareOptions& options, const std::function<void()>& step);
+// The same with what WITHHELD.TXT gives.
 std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld,
                                   const CompareOptions& options, const std::function<void()>& step);
 

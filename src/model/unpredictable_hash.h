@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace rollcard {
 
@@ -11,5 +12,8 @@ namespace rollcard {
 struct UnpredictableHash {
   std::size_t operator()(std::uint64_t key) const;
 };
+
+// The same over a text's bytes, eight at a time, and its length.
+std::uint64_t HashText(std::string_view text);
 
 }  // namespace rollcard

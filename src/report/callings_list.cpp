@@ -77,7 +77,7 @@ struct UnitCallings {
         if (held[i].holder) {
           AppendMemberName(out, *held[i].holder);
         } else {
-          out.append("(withheld)");
+          out.append(kWithheld);
         }
         out.append("</td>");
         AppendSince(out, *held[i].calling);

@@ -68,8 +68,11 @@ constexpr std::string_view kLineStop = "</span></li>";
 
 class Page {
  public:
-  Page(const ChangeReportInput& input, bool includeSensitive)
-      : earlier_(input.earlier->stake), current_(input.current), includeSensitive_(includeSensitive) {}
+  Page(const ChangeReportInput& input, const WithheldNames& withheld, bool includeSensitive)
+      : earlier_(input.earlier->stake),
+        current_(input.current),
+        withheld_(withheld),
+        includeSensitive_(includeSensitive) {}
 
   const Stake& StakeOf(Export side) const { return side == Export::Earlier ? earlier_ : current_; }
   const Household& HouseholdOf(const Change& change) const {
@@ -85,6 +88,21 @@ class Page {
     }
     AppendHtml(out, member.givenName());
     out.append("</bdi>");
+  }
+  // A calling's holder in one export: the member, or "(withheld)", which names no one.
+  void Holder(std::string& out, const Stake& stake, std::uint32_t member) const {
+    if (member == kWithheldMember) {
+      out.append(kWithheld);
+    } else {
+      FullName(out, stake.members()[member]);
+    }
+  }
+  void Teacher(std::string& out, std::string_view teacher) const {
+    if (withheld_.Names(teacher)) {
+      out.append(kWithheld);
+    } else {
+      AppendIsolated(out, teacher);
+    }
   }
   void Value(std::string& out, std::string_view text) const {
     if (text.empty()) {
@@ -128,10 +146,10 @@ class Page {
         const char kind = static_cast<char>(assignment.kind);
         AppendHtml(out, std::string_view(&kind, 1));
         out.append("T ");
-        AppendIsolated(out, assignment.teacher1());
+        Teacher(out, assignment.teacher1());
         if (!assignment.teacher2().empty()) {
           out.append(" &amp; ");
-          AppendIsolated(out, assignment.teacher2());
+          Teacher(out, assignment.teacher2());
         }
         out.append(added ? " added" : " removed").append(kLineStop).append(kLineEnd);
         return;
@@ -202,9 +220,9 @@ class Page {
     out.push_back('-');
     AppendIsolated(out, calling.title);
     out.append(": ");
-    if (change.earlier != kNoRecord) FullName(out, earlier_.members()[change.earlier]);
+    if (change.earlier != kNoRecord) Holder(out, earlier_, change.earlier);
     if (change.earlier != kNoRecord && change.current != kNoRecord) out.append(kArrow);
-    if (change.current != kNoRecord) FullName(out, current_.members()[change.current]);
+    if (change.current != kNoRecord) Holder(out, current_, change.current);
     out.append("</li>").append(kLineEnd);
   }
 
@@ -217,6 +235,7 @@ class Page {
  private:
   const Stake& earlier_;
   const Stake& current_;
+  const WithheldNames& withheld_;
   bool includeSensitive_;
 };
 
@@ -287,8 +306,12 @@ std::vector<Placed> Arrange(const Stake& earlier, const Stake& current, const st
   placed.reserve(changes.size());
   for (const Change& change : changes) {
     const std::vector<std::uint32_t>& rank = change.listedIn == Export::Earlier ? rankBefore : rankNow;
+    const std::uint32_t member = ListedMember(change);
+    // A withheld holder's calling comes after the others of its part: its household's place would tell where
+    // its name sorts.
+    const bool withheld = member == kWithheldMember + 1;
     placed.push_back({unitRank[*unitOf.Find(static_cast<std::uint32_t>(change.unitNumber))], change.section,
-                      rank[change.household], change.current != kNoRecord, ListedMember(change), change.field,
+                      withheld ? UINT32_MAX : rank[change.household], change.current != kNoRecord, member, change.field,
                       change.record, &change});
   }
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -366,8 +389,10 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
   ReportOutput output(files, path, {"Writing change report (HTML) report to: ", "", includeSensitive}, console);
   auto step = [&] { output.Household([](std::string&) {}); };
   std::vector<Change> changes;
+  std::optional<WithheldInBoth> left;
   if (input.earlier) {
-    changes = CompareStakes(input.earlier->stake, input.current, withheld, input.compared, step);
+    left.emplace(input.earlier->stake, input.current, withheld);
+    changes = CompareStakes(input.earlier->stake, input.current, *left, input.compared, step);
   } else {
     for (std::size_t i = 0; i < input.current.householdCount(); ++i) step();
   }
@@ -408,7 +433,7 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
       out.append("<p>Teaching assignments are not compared: not both exports had them read.</p>").append(kLineEnd);
     }
     if (changes.empty()) out.append("<p class=\"notice\">Nothing changed.</p>").append(kLineEnd);
-    const Page page(input, includeSensitive);
+    const Page page(input, left->names, includeSensitive);
     std::size_t sheet = 0;
     for (auto it = placed.cbegin(); it != placed.cend(); ++sheet) {
       AppendSectionStart(out, sheet, names[sheet]);

@@ -3,7 +3,8 @@
 // sheet, then a sheet for each unit with changes, in the order of the units' names, and in it each part that is
 // not empty, in the order of ChangeSection: households that moved in or out, members new or no longer listed,
 // changed fields ("Phone: 555-0133 → 555-0199"), callings begun and ended, teaching assignments added and
-// removed, and members that could not be matched. Households in WITHHELD.TXT are left out.
+// removed, and members that could not be matched. Households in WITHHELD.TXT are left out of both exports
+// (WithheldInBoth), and their members are named nowhere: a calling's holder or a teacher shows "(withheld)".
 #pragma once
 
 #include <optional>

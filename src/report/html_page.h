@@ -67,6 +67,10 @@ struct HtmlText {
 // "<bdi>Castellan, Marco &amp; Ines</bdi>".
 void AppendHouseholdHeading(std::string& out, const Stake& stake, const Household& household);
 
+// What a shared page shows in place of the name of a member of a withheld household: a calling's holder, a
+// teacher.
+inline constexpr std::string_view kWithheld = "(withheld)";
+
 // A household's city line as HTML, isolated: the city and its postal code after a blank ("Millbrook, ST
 // 99001"); nothing when it has neither.
 void AppendCityLine(std::string& out, const Household& household);

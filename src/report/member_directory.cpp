@@ -95,8 +95,11 @@ void WriteMemberDirectory(const Stake& stake, const WithheldHouseholds& withheld
   const std::span<const Household> households = stake.households();
   // Withheld households leave no trace, and a unit that has no household left has no section.
   std::vector<UnitSection> sections = UnitSections(stake);
-  for (UnitSection& section : sections) {
-    std::erase_if(section.households, [&](std::uint32_t index) { return withheld.Withholds(households[index]); });
+  if (!withheld.empty()) {
+    const std::vector<std::uint8_t> left = withheld.Flags(stake);
+    for (UnitSection& section : sections) {
+      std::erase_if(section.households, [&](std::uint32_t index) { return left[index] != 0; });
+    }
   }
   std::erase_if(sections, [](const UnitSection& section) { return section.households.empty(); });
   const std::vector<std::string> names = NamesOf(sections);

@@ -83,14 +83,10 @@ void AppendAddressCell(std::string& out, const Household& household) {
   out.append("</td>");
 }
 
-void AppendHouseholdCells(std::string& out, const Stake& stake, const Household& household, bool left) {
+void AppendHouseholdCells(std::string& out, const Stake& stake, const Household& household) {
   out.append("<td>");
   AppendHouseholdHeading(out, stake, household);
   out.append("</td>");
-  if (left) {
-    out.append("<td></td><td></td>");
-    return;
-  }
   AppendAddressCell(out, household);
   AppendCell(out, household.phone);
 }
@@ -101,9 +97,9 @@ class HouseholdCells {
  public:
   // Room for about a line's worth a household: a hint, as room never used is never touched.
   explicit HouseholdCells(std::size_t households) : spans_(households) { cells_.reserve(households * 128); }
-  void Make(std::uint32_t household, const Stake& stake, bool left) {
+  void Make(std::uint32_t household, const Stake& stake) {
     const std::size_t begin = cells_.size();
-    AppendHouseholdCells(cells_, stake, stake.households()[household], left);
+    AppendHouseholdCells(cells_, stake, stake.households()[household]);
     spans_[household] = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(cells_.size() - begin)};
   }
   std::string_view Of(std::uint32_t household) const {
@@ -114,6 +110,11 @@ class HouseholdCells {
   std::string cells_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // start and length in cells_
 };
+
+// A teacher's name as the page shows it: "(withheld)" for a member of a withheld household.
+std::string_view ShownTeacher(const WithheldNames& withheld, std::string_view teacher) {
+  return withheld.Names(teacher) ? kWithheld : teacher;
+}
 
 }  // namespace
 
@@ -131,28 +132,33 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
     if (r == UINT32_MAX) r = next++;
   }
 
+  const std::vector<std::uint8_t> left = withheld.Flags(stake);
+  const WithheldNames withheldNames = withheld.empty() ? WithheldNames() : WithheldNames({{stake, left}});
+
   ReportOutput output(files, path, {"Writing teaching routes (HTML) report to: ", ""}, console);
   std::pmr::vector<Assigned> assigned;
   assigned.reserve(stake.assignmentCount());
   std::vector<bool> homeTaught(households.size(), false);
   HouseholdCells cells(households.size());
   // Gathered before the page starts, household by household with a spinner step each: the kinds name the
-  // page's sections.
+  // page's sections. A withheld household has no row anywhere; a teacher who is one of its members is sorted
+  // and shown as "(withheld)", so that nothing on the page depends on the name.
   for (std::uint32_t h = 0; h < households.size(); ++h) {
     output.Household([&](std::string&) {
-      if (!teachersRead) return;
+      if (!teachersRead || left[h]) return;
       const std::size_t before = assigned.size();
       for (const std::span<const Member> list : {stake.Heads(households[h]), stake.Others(households[h])}) {
         for (const Member& member : list) {
           for (const TeachingAssignment& assignment : stake.Assignments(member)) {
-            assigned.push_back({SurnameBytes(assignment.teacher1(), 0), assignment.kind, rank[h], h,
-                                static_cast<std::uint32_t>(assigned.size()), assignment.teacher1(),
-                                assignment.teacher2(), member.givenName()});
+            const std::string_view teacher1 = ShownTeacher(withheldNames, assignment.teacher1());
+            assigned.push_back({SurnameBytes(teacher1, 0), assignment.kind, rank[h], h,
+                                static_cast<std::uint32_t>(assigned.size()), teacher1,
+                                ShownTeacher(withheldNames, assignment.teacher2()), member.givenName()});
             if (assignment.kind == 'H') homeTaught[h] = true;
           }
         }
       }
-      if (assigned.size() != before) cells.Make(h, stake, withheld.Withholds(households[h]));
+      if (assigned.size() != before) cells.Make(h, stake);
     });
   }
   std::sort(assigned.begin(), assigned.end(), Before);
@@ -184,12 +190,10 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       while (i < kindStarts[k + 1] && SamePair(assigned[i], assigned[pairStart])) {
         // One row a household, with each of its members that the pair is assigned to.
         const std::uint32_t household = assigned[i].household;
-        const bool left = withheld.Withholds(households[household]);
         out.append("<tr>").append(cells.Of(household)).append("<td>");
         for (bool first = true;
              i < kindStarts[k + 1] && SamePair(assigned[i], assigned[pairStart]) && assigned[i].household == household;
              ++i, first = false) {
-          if (left) continue;
           if (!first) out.append(", ");
           AppendIsolated(out, assigned[i].member);
         }
@@ -207,7 +211,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       bool started = false;
       for (std::uint32_t index : unit.households) {
         const Household& household = households[index];
-        if (homeTaught[index] || withheld.Withholds(household)) continue;
+        if (homeTaught[index] || left[index]) continue;
         if (!started) {
           out.append("<h3>");
           AppendIsolated(out, unit.name);
@@ -216,7 +220,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
           started = any = true;
         }
         out.append("<tr>");
-        AppendHouseholdCells(out, stake, household, false);
+        AppendHouseholdCells(out, stake, household);
         out.append("</tr>").append(kLineEnd);
         output.SendIfFull();
       }
@@ -233,7 +237,8 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       out.append("<tr>");
       AppendCell(out, std::string_view(&kind, 1));
       out.append("<td>");
-      AppendTeachers(out, assignment.teacher1(), assignment.teacher2());
+      AppendTeachers(out, ShownTeacher(withheldNames, assignment.teacher1()),
+                     ShownTeacher(withheldNames, assignment.teacher2()));
       out.append("</td><td>");
       AppendInt(out, assignment.householdNumber);
       out.append("</td><td>");

@@ -2,7 +2,8 @@
 // first teacher's name), each a table of the households it is assigned to, with the heading, address, city
 // line, phone and the members assigned, in the directory's order, so that the sheet serves as a route and as a
 // phone tree. Then the households that no home teacher visits, and last the assignments that named no member. A
-// withheld household shows under its pair by its heading only.
+// withheld household has no row at all, and a pair that visits only withheld households no block; a teacher
+// whose name is that of a member of a withheld household is shown, and sorted, as "(withheld)".
 #pragma once
 
 #include <string>

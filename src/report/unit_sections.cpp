@@ -16,13 +16,10 @@ std::string_view ListedSurname(const Stake& stake, const Household& household) {
 
 void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Console& console) {
   if (withheld.empty()) return;
-  // The households the pages would show: those with a head.
-  const auto left = std::count_if(stake.households().begin(), stake.households().end(), [&](const Household& h) {
-    return !stake.WrittenHeads(h).empty() && withheld.Withholds(h);
-  });
-  if (left != 0) console.Write("  " + std::to_string(left) + " households withheld\n");
-  if (const std::size_t notFound = withheld.EntriesNotFound(stake)) {
-    console.Write("  " + std::to_string(notFound) + " withheld households not found\n");
+  const WithheldHouseholds::Tally tally = withheld.Count(stake);
+  if (tally.withheld != 0) console.Write("  " + std::to_string(tally.withheld) + " households withheld\n");
+  if (tally.entriesNotFound != 0) {
+    console.Write("  " + std::to_string(tally.entriesNotFound) + " withheld households not found\n");
   }
 }
 
