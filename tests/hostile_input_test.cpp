@@ -36,15 +36,31 @@ std::string Stake(const std::vector<std::uint32_t>& units) {
   return bytes;
 }
 
-// The best of three runs of the binary, in seconds.
-double BestRun(const test::TempDir& dir, const std::vector<std::string>& args = {"/xc", "/xt"}) {
-  double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(test::RunBinary(dir.path(), args).status, 0);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// The processor time of runs of the binary, in seconds, the best of five for each folder, their runs taken in
+// turns so that all of them meet the same load: time the machine gave to others counts for none.
+std::vector<double> BestTimesInTurns(const std::vector<const test::TempDir*>& dirs,
+                                     const std::vector<std::string>& args = {"/xc", "/xt"}) {
+  const auto cpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  };
+  std::vector<double> best(dirs.size(), 1e9);
+  for (int i = 0; i < 5; ++i) {
+    for (std::size_t d = 0; d < dirs.size(); ++d) {
+      const double start = cpu();
+      EXPECT_EQ(test::RunBinary(dirs[d]->path(), args).status, 0);
+      best[d] = std::min(best[d], cpu() - start);
+    }
   }
   return best;
+}
+
+std::pair<double, double> BestTimesSideBySide(const test::TempDir& a, const test::TempDir& b,
+                                              const std::vector<std::string>& args) {
+  const std::vector<double> best = BestTimesInTurns({&a, &b}, args);
+  return {best[0], best[1]};
 }
 
 constexpr int kSortedHouseholds = 90000;
@@ -74,8 +90,7 @@ TEST(HostileInputTest, UnitNumbersCollidingInAnIdentityHashDoNotSlowTheRun) {
   test::TempDir craftedDir, randomDir;
   craftedDir.Write("MEMOUT.DAT", Stake(crafted));
   randomDir.Write("MEMOUT.DAT", Stake(random));
-  const double craftedSeconds = BestRun(craftedDir);
-  const double randomSeconds = BestRun(randomDir);
+  const auto [craftedSeconds, randomSeconds] = BestTimesSideBySide(craftedDir, randomDir, {"/xc", "/xt"});
   std::printf("%d households: crafted units %.3f s, random units %.3f s\n", kHouseholds, craftedSeconds, randomSeconds);
   EXPECT_LE(craftedSeconds, 2 * randomSeconds);
 }
@@ -100,36 +115,15 @@ TEST(HostileInputTest, SurnamesThatShareTheirBeginningsDoNotSlowTheSort) {
   sharedDir.Write("MEMOUT.DAT", OneMemberHouseholds([&] { return std::string(33, 'Q') + letters(3); }));
   splitDir.Write("MEMOUT.DAT", OneMemberHouseholds(split));
   for (const char* report : {"/c", "/f"}) {
-    const double randomSeconds = BestRun(randomDir, {report});
-    const double sharedSeconds = BestRun(sharedDir, {report});
-    const double splitSeconds = BestRun(splitDir, {report});
+    const std::vector<double> seconds = BestTimesInTurns({&randomDir, &sharedDir, &splitDir}, {report});
+    const double randomSeconds = seconds[0];
+    const double sharedSeconds = seconds[1];
+    const double splitSeconds = seconds[2];
     std::printf("%d households, %s: shared beginnings %.3f s, split at every eighth byte %.3f s, random %.3f s\n",
                 kSortedHouseholds, report, sharedSeconds, splitSeconds, randomSeconds);
     EXPECT_LE(sharedSeconds, 2 * randomSeconds) << report;
     EXPECT_LE(splitSeconds, 2 * randomSeconds) << report;
   }
-}
-
-// The processor time of runs of the binary, in seconds, the best of five for each of two folders, their runs
-// taken in turns so that both meet the same load: time the machine gave to others counts for neither.
-std::pair<double, double> BestTimesSideBySide(const test::TempDir& a, const test::TempDir& b,
-                                              const std::vector<std::string>& args) {
-  const auto cpu = [] {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  };
-  double bestA = 1e9;
-  double bestB = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    for (auto [dir, best] : {std::pair{&a, &bestA}, std::pair{&b, &bestB}}) {
-      const double start = cpu();
-      EXPECT_EQ(test::RunBinary(dir->path(), args).status, 0);
-      *best = std::min(*best, cpu() - start);
-    }
-  }
-  return {bestA, bestB};
 }
 
 constexpr int kAlikeMembers = 200000;
