@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,11 +15,22 @@ const char* const kNullDevice = "/dev/null";
 
 namespace {
 
-// What the signal handler finds: fixed storage, as a handler may neither allocate nor take locks. It is only
-// changed while the signals are held, so the handler never sees it half written.
-char pendingPath[4096];
-volatile std::sig_atomic_t pendingSet = 0;
-volatile std::sig_atomic_t reportInPlace = 0;
+// What the signal handler finds: fixed storage, as a handler may neither allocate nor take locks, and lock-free
+// atomics, which it may use. A thread that writes a report has a slot of its own while its temporary file
+// exists. The handler may run on any thread, so a slot's path is whole before its state says it is pending.
+enum SlotState : int { kFree, kFilling, kPending };
+struct PendingSlot {
+  std::atomic<int> state{kFree};
+  char path[4096];
+};
+PendingSlot pendingSlots[kPendingTemporaries];
+thread_local PendingSlot* ownSlot = nullptr;
+std::atomic<int> reportInPlace{0};
+std::atomic<int> reportsToCome{0};
+// Holds on every thread, and the signal that came during one. A mask would hold only the thread that set it.
+std::atomic<int> holds{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -29,12 +41,16 @@ sigset_t EndingSignals() {
   return set;
 }
 
-sigset_t maskBeforeHold;
-
 extern "C" void RemovePendingAndEnd(int signal) {
+  // Recorded before the holds are looked at, so that the end of the last hold cannot miss it.
+  deferredSignal.store(signal);
+  if (holds.load() > 0) return;
+  deferredSignal.store(0);
   // The new report has its name: ending now would only make it look lost.
-  if (reportInPlace) return;
-  if (pendingSet) ::unlink(pendingPath);
+  if (reportInPlace.load()) return;
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.state.load() == kPending) ::unlink(slot.path);
+  }
   // End as the signal would have, so that the caller sees it.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -73,26 +89,43 @@ void PrepareProcess(const char* nullDevice) {
   }
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  const sigset_t block = EndingSignals();
-  ::sigprocmask(SIG_BLOCK, &block, &maskBeforeHold);
+EndingSignalsHeld::EndingSignalsHeld() { holds.fetch_add(1); }
+
+// A signal that came during the holds is raised again here, on this thread, and acts before this returns.
+EndingSignalsHeld::~EndingSignalsHeld() {
+  if (holds.fetch_sub(1) != 1) return;
+  if (const int signal = deferredSignal.exchange(0)) ::raise(signal);
 }
 
-// A signal that came during the hold is delivered here, before this returns.
-EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
+namespace {
+
+void ReleaseOwnSlot() {
+  if (ownSlot) ownSlot->state.store(kFree);
+  ownSlot = nullptr;
+}
+
+}  // namespace
 
 void SetPendingTemporary(const std::string& path) {
-  reportInPlace = 0;
-  pendingSet = 0;
-  if (!path.empty() && path.size() < sizeof pendingPath) {
-    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-    pendingSet = 1;
+  reportInPlace.store(0);
+  ReleaseOwnSlot();
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
+  for (PendingSlot& slot : pendingSlots) {
+    int free = kFree;
+    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(kPending);
+    ownSlot = &slot;
+    return;
   }
 }
 
 void SetReportInPlace() {
-  pendingSet = 0;
-  reportInPlace = 1;
+  ReleaseOwnSlot();
+  if (reportsToCome.load() == 0) reportInPlace.store(1);
 }
+
+MoreReportsToCome::MoreReportsToCome() { reportsToCome.fetch_add(1); }
+MoreReportsToCome::~MoreReportsToCome() { reportsToCome.fetch_sub(1); }
 
 }  // namespace rollcard
