@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "driver/all_reports.h"
 #include "driver/reports.h"
 #include "driver/run.h"
+#include "fault_files.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "test_util.h"
@@ -166,6 +168,47 @@ TEST(AllReportsEndToEndTest, AReportThatFailsIsToldAndTheOthersAreWritten) {
               std::string::npos);
     EXPECT_EQ(contents.find("<a href=\"" + std::string(failing.path) + "\">"), std::string::npos);
   }
+}
+
+// Memory runs out in one writer, each in turn: that report is not written and is told as "Out of memory.", the
+// others are written as ever, and the status is 12.
+TEST(AllReportsEndToEndTest, MemoryRunningOutInAWriterIsThatReportsFailure) {
+  test::TempDir clean;
+  test::CopyExamples(clean);
+  {
+    test::ScopedCwd cwd(clean.path());
+    test::StringConsole console;
+    ASSERT_EQ(rollcard::Run({"/a"}, console, SystemFiles(), test::kRunDate), 0);
+  }
+  SetReportThreadsForTests(1);  // the n-th temporary file is then the n-th report's
+  for (std::size_t n = 1; n <= Reports().size(); ++n) {
+    const Report& failing = Reports()[n - 1];
+    SCOPED_TRACE(failing.path);
+    test::TempDir dir;
+    test::CopyExamples(dir);
+    test::FaultyFiles files;
+    files.ActAt(test::FaultyFiles::kCreateTemporary, static_cast<long>(n), [] { throw std::bad_alloc(); });
+    test::StringConsole console;
+    {
+      test::ScopedCwd cwd(dir.path());
+      EXPECT_EQ(rollcard::Run({"/a"}, console, files, test::kRunDate), ENOMEM);
+    }
+    const std::string said = console.text();
+    EXPECT_NE(said.find("Out of memory.\n"), std::string::npos);
+    EXPECT_EQ(said.find("Out of memory.\n"), said.rfind("Out of memory.\n"));
+    EXPECT_TRUE(said.ends_with(kContentsDone));
+    for (const Report& report : Reports()) {
+      if (&report == &failing) {
+        EXPECT_FALSE(dir.Exists(report.path));
+      } else {
+        EXPECT_TRUE(dir.Read(report.path) == clean.Read(report.path)) << report.path;
+      }
+    }
+    EXPECT_NE(dir.Read(kContentsPath).find("<span class=\"failed\">Not written:</span> Out of memory.</td>"),
+              std::string::npos);
+    EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{});
+  }
+  SetReportThreadsForTests(0);
 }
 
 // Files that raise SIGTERM at a report's first write once two reports' temporary files exist, so that the
