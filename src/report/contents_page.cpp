@@ -10,11 +10,11 @@ namespace {
 
 // A fixed table takes its columns' widths from the header row.
 constexpr std::string_view kContentsStyle =
-    ".contents th:nth-child(1) { width: 17%; }\r\n"
-    ".contents th:nth-child(2) { width: 33%; }\r\n"
-    ".contents th:nth-child(3) { width: 18%; }\r\n"
-    ".contents th:nth-child(4) { width: 14%; }\r\n"
-    ".contents th:nth-child(5) { width: 18%; }\r\n"
+    ".contents th:nth-child(1) { width: 15%; }\r\n"
+    ".contents th:nth-child(2) { width: 26%; }\r\n"
+    ".contents th:nth-child(3) { width: 16%; }\r\n"
+    ".contents th:nth-child(4) { width: 15%; }\r\n"
+    ".contents th:nth-child(5) { width: 28%; }\r\n"
     ".failed { font-weight: bold; }\r\n";
 
 void AppendLine(std::string& out, std::string_view text) { out.append(text).append(kLineEnd); }
@@ -38,7 +38,7 @@ void AppendRow(std::string& out, const ContentsEntry& entry) {
   }
   out.append("</td><td>");
   for (std::size_t i = 0; i < entry.counts.size(); ++i) {
-    if (i != 0) out.append("<br>");
+    if (i != 0) out.append(", ");
     AppendHtml(out, entry.counts[i]);
   }
   out.append("</td></tr>").append(kLineEnd);
