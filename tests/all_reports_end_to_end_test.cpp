@@ -107,7 +107,9 @@ std::unique_ptr<test::TempDir> ExpectEachAsAlone(const FolderSetup& setup, const
     expected += said.substr(std::min(read.size(), said.size()));
     if (status == 0) status = own.status;
     EXPECT_EQ(IsFile(*all, report.path), IsFile(alone, report.path));
-    if (IsFile(alone, report.path)) EXPECT_EQ(all->Read(report.path), alone.Read(report.path));
+    if (IsFile(alone, report.path)) {
+      EXPECT_EQ(all->Read(report.path), alone.Read(report.path));
+    }
   }
   EXPECT_EQ(WithoutSteps(together.output), expected + kContentsDone);
   EXPECT_EQ(together.status, status);
