@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace rollcard {
 
@@ -27,8 +28,10 @@ PendingSlot pendingSlots[kPendingTemporaries];
 thread_local PendingSlot* ownSlot = nullptr;
 std::atomic<int> reportInPlace{0};
 std::atomic<int> reportsToCome{0};
-// Holds on every thread, and the signal that came during one. A mask would hold only the thread that set it.
-std::atomic<int> holds{0};
+// The holds under way on every thread (a mask would hold only the thread that set it), and kEnding while a
+// signal removes the temporary files: no hold begins then, so that no file is made that it would miss.
+constexpr int kEnding = 1 << 30;
+std::atomic<int> holdState{0};
 std::atomic<int> deferredSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -44,10 +47,17 @@ sigset_t EndingSignals() {
 extern "C" void RemovePendingAndEnd(int signal) {
   // Recorded before the holds are looked at, so that the end of the last hold cannot miss it.
   deferredSignal.store(signal);
-  if (holds.load() > 0) return;
+  int state = holdState.load();
+  do {
+    // Holds under way: the end of the last acts on the signal. Or another signal is ending the run already.
+    if (state != 0) return;
+  } while (!holdState.compare_exchange_weak(state, kEnding));
   deferredSignal.store(0);
   // The new report has its name: ending now would only make it look lost.
-  if (reportInPlace.load()) return;
+  if (reportInPlace.load()) {
+    holdState.fetch_and(~kEnding);
+    return;
+  }
   for (PendingSlot& slot : pendingSlots) {
     if (slot.state.load() == kPending) ::unlink(slot.path);
   }
@@ -89,11 +99,22 @@ void PrepareProcess(const char* nullDevice) {
   }
 }
 
-EndingSignalsHeld::EndingSignalsHeld() { holds.fetch_add(1); }
+EndingSignalsHeld::EndingSignalsHeld() {
+  int state = holdState.load();
+  for (;;) {
+    if (state & kEnding) {
+      // A signal is removing the files and ending the run: this thread makes no file until it is over.
+      std::this_thread::yield();
+      state = holdState.load();
+    } else if (holdState.compare_exchange_weak(state, state + 1)) {
+      return;
+    }
+  }
+}
 
 // A signal that came during the holds is raised again here, on this thread, and acts before this returns.
 EndingSignalsHeld::~EndingSignalsHeld() {
-  if (holds.fetch_sub(1) != 1) return;
+  if (holdState.fetch_sub(1) != 1) return;
   if (const int signal = deferredSignal.exchange(0)) ::raise(signal);
 }
 
