@@ -88,10 +88,8 @@ TEST(OptionsTest, AllReportsIsAReportOptionLikeTheOthers) {
     std::string path;
     bool callings, teachers;
   } cases[] = {
-      {{"/a"}, true, "ROLLCARD.HTM", true, true},
-      {{"/All", "/!", "/xc"}, true, "ROLLCARD.HTM", false, true},
-      {{"/a", "/f"}, false, "ROLLCRDF.TXT", false, false},
-      {{"/o", "/A"}, true, "ROLLCARD.HTM", true, false},
+      {{"/a"}, true, "ROLLCARD.HTM", true, true},          {{"/All", "/!", "/xc"}, true, "ROLLCARD.HTM", false, true},
+      {{"/a", "/f"}, false, "ROLLCRDF.TXT", false, false}, {{"/o", "/A"}, true, "ROLLCARD.HTM", true, false},
       {{"/a", "/xt"}, true, "ROLLCARD.HTM", true, false},
   };
   for (const Case& c : cases) {
