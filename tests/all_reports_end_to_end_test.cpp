@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -128,6 +129,7 @@ void Month(const test::TempDir& dir) {
   dir.Write("WITHHELD.TXT", "102\n1000 105 # moved\nnot a number\n");
 }
 
+#ifdef ROLLCARD_GENERATE
 // A generated stake shaped as the worst case, kept, and then the same a month later.
 void CrowdedStake(const test::TempDir& dir) {
   const std::string generate = ROLLCARD_GENERATE;
@@ -137,10 +139,15 @@ void CrowdedStake(const test::TempDir& dir) {
   std::filesystem::remove(dir.File("ROLLCRDM.HTM"));
   dir.Write("WITHHELD.TXT", "7\n12\n");
 }
+#endif
 
 TEST(AllReportsEndToEndTest, EveryReportIsItsOwnRunsFile) {
   const std::vector<std::string> variants[] = {{}, {"/!"}, {"/xc"}, {"/xt"}};
-  for (const FolderSetup& setup : {FolderSetup(test::CopyExamples), FolderSetup(Month), FolderSetup(CrowdedStake)}) {
+  std::vector<FolderSetup> setups = {test::CopyExamples, Month};
+#ifdef ROLLCARD_GENERATE
+  setups.emplace_back(CrowdedStake);  // a build without the generator has the sample ward only
+#endif
+  for (const FolderSetup& setup : setups) {
     for (const std::vector<std::string>& args : variants) {
       SCOPED_TRACE(args.empty() ? "" : args[0]);
       const auto dir = ExpectEachAsAlone(setup, args);
