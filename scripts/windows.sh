@@ -348,6 +348,37 @@ for attempt in 1 2 3 4 5 6 7 8; do
 done
 [ $interrupted = yes ] || { echo "windows: Ctrl-C never came while the report was written" >&2; exit 1; }
 echo "Ctrl-C while writing (attempt $attempt, at $seen): status 58, nothing left, the earlier report kept"
+# The same while /a writes several reports at once: every report's new file goes, and each report is last
+# month's or the whole one that Linux's /a writes.
+rm -f "$work/ctrl-c/ROLLCARD.CSV" && cp -r "$work/ctrl-c" "$work/ctrl-c-l" && (cd "$work/ctrl-c-l" && "$linux" /a >/dev/null)
+interrupted=no
+for attempt in 1 2 3 4 5 6 7 8; do
+  rm -rf "$work/ctrl-c/ROLLPREV"
+  for report in $reports; do printf 'an earlier report\r\n' > "$work/ctrl-c/$report"; done
+  (cd "$work/ctrl-c" && exec "$wine" "$build/rollcard.exe" /a >/dev/null) &
+  pid=$!
+  seen=
+  for _ in $(seq 5000); do
+    seen=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*.tmp-??????' | paste -sd ' ' || true)
+    [[ $seen == *" "* ]] || ! kill -0 $pid 2>/dev/null && break
+    sleep 0.002
+  done
+  [[ $seen == *" "* ]] && kill -INT $pid
+  status=0 && wait $pid || status=$?
+  left=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*' || true)
+  [ -z "$left" ] || { echo "windows: Ctrl-C in /a: $left left behind (status $status)" >&2; exit 1; }
+  for report in $reports; do
+    [ "$(cat "$work/ctrl-c/$report")" = $'an earlier report\r' ] || cmp -s "$work/ctrl-c/$report" "$work/ctrl-c-l/$report" ||
+      { echo "windows: Ctrl-C in /a: $report is neither last month's nor whole" >&2; exit 1; }
+  done
+  if [ $status = 58 ]; then
+    interrupted=yes
+    break
+  fi
+  [ $status = 0 ] || { echo "windows: Ctrl-C in /a: status $status" >&2; exit 1; }
+done
+[ $interrupted = yes ] || { echo "windows: Ctrl-C never came while /a wrote several reports" >&2; exit 1; }
+echo "Ctrl-C in /a (attempt $attempt, at $seen): status 58, nothing left, every report last month's or whole"
 
 echo "== 100,000-member contact list, Linux and Windows under Wine"
 mkdir -p "$work/big" && "$generate" 100000 "$work/big" 1
