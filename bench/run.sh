@@ -118,6 +118,33 @@ awk -v ct="$ct" -v ckb="$ckb" -v mt="$mt" -v mkb="$mkb" -v kt="$kt" -v kkb="$kkb
   sed 's/,  /, /g; s/,$/\n/; s/^ */  what changed: /'
 
 echo
+# The month in one run: every report from one reading (/a) against the nine runs of one report each, from the
+# same start (last month's export kept, so that the change report compares and keeps), on one core and on all
+# the cores the machine has; the contents page comes with /a.
+echo "every report at ${sizes[-1]} members, last month's export kept: nine runs against one run of /a:"
+reset='rm -rf "$dir/ROLLPREV/2026-12-20"; sync'
+nine=0 nine_peak=0
+for option in "" /f /p /v /d /b /o /t /m; do
+  read -r t kb < <(best_of "$program" $option)
+  nine=$(awk -v a="$nine" -v t="$t" 'BEGIN { print a + t }')
+  nine_peak=$(( kb > nine_peak ? kb : nine_peak ))
+done
+read -r at akb < <(best_of "$program" /a)
+pin_saved=$pin pin=""
+read -r ct_all ckb_all < <(reset= best_of "$program")
+read -r aall aallkb < <(best_of "$program" /a)
+pin=$pin_saved
+unset reset
+awk -v nine="$nine" -v np="$nine_peak" -v at="$at" -v akb="$akb" -v aall="$aall" -v aallkb="$aallkb" -v ct="$ct" \
+    -v ckb="$ckb" -v cta="$ct_all" -v cores="$(nproc)" 'BEGIN {
+  row = "  %-34s %7.3f s  peak %7.1f MB"
+  printf row "   (largest of the nine)\n", "the nine runs, one after the other", nine, np / 1024
+  printf row "   %.2f of the nine runs\n", "/a on one core (taskset -c 0)", at, akb / 1024, at / nine
+  printf row "   %.2f of the nine runs, %.2f times the contact list on %d cores\n", "/a on " cores " cores", aall,
+    aallkb / 1024, aall / nine, aall / cta, cores
+  printf "  peak of /a: %.2f times the contact list\n", aallkb / ckb }'
+
+echo
 echo "10,000 members on a pseudo-terminal (script -qc) and into a file, best of three:"
 dir=$work/10000-real
 [ -d "$dir" ] || { mkdir -p "$dir" && "$generate" 10000 "$dir" 1; }

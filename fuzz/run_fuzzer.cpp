@@ -4,19 +4,24 @@
 // over an earlier one, through an in-process Files that fails the call an options line "@" names: a letter (t
 // create the temporary file, w write, s sync, c close, n rename, r read) and the call's number, with EIO. The
 // oracle: the run ends with 0, 2 (no membership file), EILSEQ (a WITHHELD.TXT that is not text) or that
-// failure; no temporary file is left; a run that fails keeps the earlier report byte for byte; and a shared page
-// that a run wrote names no member of a withheld household.
+// failure; no temporary file is left; a run of one report that fails keeps the earlier report byte for byte;
+// and a shared page that a run wrote names no member of a withheld household. A run of /a writes every report
+// on one thread, so that a call's number names the same call each time, and starts without a kept export, as
+// the change report's keeping would otherwise make a finding depend on the runs before it.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver/all_reports.h"
 #include "driver/read_export.h"
+#include "driver/reports.h"
 #include "driver/run.h"
 #include "export_lines.h"
 #include "fault_files.h"
@@ -27,6 +32,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rollcard::fuzz::EnterScratchFolder();
+  rollcard::SetReportThreadsForTests(1);
   return 0;
 }
 
@@ -63,22 +69,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unlink(kFiles[i]);
     }
   }
-  static const char* const kReports[] = {"ROLLCARD.CSV", "ROLLCRDF.TXT", "ROLLCRDP.TXT",
-                                         "ROLLCARD.VCF", "ROLLCRDD.HTM", "ROLLCRDS.XLSX"};
-  static constexpr std::string_view kEarlier = "an earlier report\r\n";
-  for (const char* report : kReports) rollcard::fuzz::WriteFile(report, kEarlier);
-  // The shared pages: the directory is among the reports above, the others are written afresh or not at all.
-  static const char* const kPages[] = {"ROLLCRDD.HTM", "ROLLCRDB.HTM", "ROLLCRDO.HTM", "ROLLCRDT.HTM"};
-  for (const char* page : kPages) {
-    if (std::string_view(page) != "ROLLCRDD.HTM") unlink(page);
+  // The last report option wins, as options.cpp has it.
+  bool all = false;
+  for (const std::string& arg : args) {
+    if (arg.size() < 2 || arg[0] != '/') continue;
+    const char letter = static_cast<char>(arg[1] | 0x20);
+    if (letter == 'a') all = true;
+    for (const rollcard::Report& report : rollcard::Reports()) all = all && report.letter != letter;
   }
+  std::vector<const char*> reports{rollcard::kContentsPath};
+  for (const rollcard::Report& report : rollcard::Reports()) reports.push_back(report.path);
+  static constexpr std::string_view kEarlier = "an earlier report\r\n";
+  for (const char* report : reports) rollcard::fuzz::WriteFile(report, kEarlier);
+  std::error_code ignored;
+  std::filesystem::remove_all("ROLLPREV", ignored);
   rollcard::fuzz::NullConsole console;
   int status = rollcard::Run(args, console, files, rollcard::test::kRunDate);
   // Nothing else can fail in a writable folder, but a WITHHELD.TXT that is not text (EILSEQ).
   if (status != 0 && status != 2 && status != EIO && status != EILSEQ) __builtin_trap();
   if (rollcard::fuzz::HiddenFileCount() != 0) __builtin_trap();
-  if (status != 0) {
-    for (const char* report : kReports) {
+  // /a writes the others when one fails, and its keeping may fail after every report is written.
+  if (status != 0 && !all) {
+    for (const char* report : reports) {
       if (rollcard::fuzz::ReadFile(report) != kEarlier) __builtin_trap();
     }
     return 0;
@@ -90,9 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const rollcard::LoadedExport current =
         rollcard::ReadExport("MEMOUT.DAT", {}, rollcard::SystemFiles(), console, rollcard::test::kRunDate);
-    const rollcard::WithheldHouseholds withheld = rollcard::ReadWithheld(rollcard::SystemFiles(), console);
-    for (const char* page : kPages) {
-      const std::string bytes = rollcard::fuzz::ReadFile(page);
+    const rollcard::WithheldHouseholds withheld =
+        rollcard::ReadWithheld(rollcard::SystemFiles(), rollcard::SystemFolders(), console);
+    for (const rollcard::Report& report : rollcard::Reports()) {
+      if (!report.readsWithheld) continue;
+      const std::string bytes = rollcard::fuzz::ReadFile(report.path);
       if (!bytes.empty() && bytes != kEarlier) rollcard::fuzz::CheckNoWithheldName(bytes, withheld, current.stake);
     }
   } catch (const rollcard::FileError&) {

@@ -152,6 +152,22 @@ compare "$work/linked" /m
 compare "$work/no-callings"
 compare "$work/no-members"
 compare "$work/ward" /zz
+# /a: every report and the contents page the same, on the sample ward a month on and on the generated stake.
+reports="ROLLCARD.CSV ROLLCRDF.TXT ROLLCRDP.TXT ROLLCARD.VCF ROLLCRDD.HTM ROLLCRDB.HTM ROLLCRDO.HTM ROLLCRDT.HTM
+ROLLCRDM.HTM ROLLCARD.HTM"
+# same_reports NAME LINUX_FOLDER WINDOWS_FOLDER: every report of /a is in both, byte for byte.
+same_reports() {
+  for report in $reports; do
+    [ -f "$2/$report" ] && cmp "$2/$report" "$3/$report" || { echo "windows: $1: $report differs" >&2; exit 1; }
+  done
+}
+for input in "$work/month" "$work/stake"; do
+  for options in "/a" "/! /a" "/xc /a"; do
+    read -ra list <<<"$options"
+    compare "$input" "${list[@]}"
+    same_reports "$(basename "$input") $options" "$work/l" "$work/w"
+  done
+done
 echo "$compared runs: the same reports, console and exit status"
 
 echo "== a folder to work in, and no wait for Enter unless the window is the run's own"
@@ -223,6 +239,31 @@ done
 [ ! -e "$work/both/ROLLCARD.CSV" ] || { echo "windows: an unknown parameter wrote a report" >&2; exit 1; }
 echo "$folders runs from elsewhere wrote the same reports as runs inside the folder, and as Linux"
 
+# All reports.cmd beside rollcard.exe: with a folder (one of a non-ASCII name, and MEMOUT.DAT in one) as
+# Explorer hands a dropped one on, and from its own folder as a double-click starts it. Each writes what
+# Linux's /a writes there. ("call" keeps cmd from taking the quotes of the script's path for its own.)
+mkdir "$work/tool" "$work/Łucja Ward" && cp "$build/rollcard.exe" "$top/src/platform/windows/All reports.cmd" "$work/tool/"
+script=$(winpath "$work/tool/All reports.cmd")
+rm -rf "$work/l" && cp -r "$work/month" "$work/l" && (cd "$work/l" && "$linux" /a >/dev/null)
+scripted=0
+for how in folder memout own; do
+  target="$work/Łucja Ward"
+  rm -rf "$target" && cp -r "$work/month" "$target"
+  status=0
+  case $how in
+    folder) (cd "$work/elsewhere" && bounded "$wine" cmd /c call "$script" "$(winpath "$target")" </dev/null >"$work/how.out") || status=$? ;;
+    memout) (cd "$work/elsewhere" && bounded "$wine" cmd /c call "$script" "$(winpath "$target")\MEMOUT.DAT" </dev/null >"$work/how.out") || status=$? ;;
+    own) target=$work/own && rm -rf "$target" && cp -r "$work/month" "$target" && cp "$work/tool/"* "$target/" &&
+      (cd "$target" && bounded "$wine" cmd /c call "All reports.cmd" </dev/null >"$work/how.out") || status=$? ;;
+  esac
+  [ "$status" = 0 ] || { echo "windows: All reports.cmd ($how): status $status" >&2; cat "$work/how.out" >&2; exit 1; }
+  ! grep -q "Press Enter" "$work/how.out" || { echo "windows: All reports.cmd ($how) waited" >&2; exit 1; }
+  same_reports "All reports.cmd ($how)" "$work/l" "$target"
+  scripted=$((scripted + 1))
+done
+[ -z "$(ls "$work/elsewhere")" ] || { echo "windows: All reports.cmd wrote into the folder it started in" >&2; exit 1; }
+echo "All reports.cmd: $scripted runs wrote every report as Linux's /a does"
+
 # Never a wait: standard input from NUL, inside cmd /c, and on a terminal (where Wine's console has a hidden
 # window, like a scheduled task's). The report shows that each run was whole.
 for how in plain cmd pty pty-cmd; do
@@ -254,14 +295,15 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(cat "$work/display")
 # window KEY FOLDER STATUS: starts the program in a window of its own in FOLDER, waits until it waits, presses
 # KEY in its window and checks that it ends with STATUS.
+# With PROGRAM and NAME, it starts PROGRAM and finds its window by NAME.
 window() {
-  local key=$1 folder=$2 expected=$3 status=0 pid
+  local key=$1 folder=$2 expected=$3 program=${4:-$exe} name=${5:-rollcard} status=0 pid
   rm -f "$work/ended"
-  (cd "$folder" && DISPLAY=$display bounded "$wine" start /wait "$exe" </dev/null >/dev/null 2>&1 || status=$?
+  (cd "$folder" && DISPLAY=$display bounded "$wine" start /wait "$program" </dev/null >/dev/null 2>&1 || status=$?
    echo "$status" >"$work/ended") &
   pid=$!
   local id
-  id=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name rollcard | head -n 1) ||
+  id=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name "$name" | head -n 1) ||
     { echo "windows: no window appeared" >&2; exit 1; }
   sleep 3
   [ ! -e "$work/ended" ] || { echo "windows: a window of its own did not wait" >&2; exit 1; }
@@ -277,6 +319,11 @@ window ctrl+c "$work/elsewhere" 2  # no MEMOUT.DAT there
 (cd "$work/ward" && DISPLAY=$display bounded "$wine" start /wait "$exe" /n </dev/null >/dev/null 2>&1)
 # A Command Prompt's window: the prompt shares it, and it stays when the run ends.
 (cd "$work/ward" && DISPLAY=$display bounded "$wine" start /wait cmd /c "$exe" </dev/null >/dev/null 2>&1)
+# All reports.cmd opened as Explorer opens it (cmd.exe runs it after /c, in a window that closes with it): the
+# run waits for Enter after the last report, as a double-clicked rollcard.exe does, and ends with its status.
+rm -rf "$work/own" && cp -r "$work/month" "$work/own" && cp "$work/tool/"* "$work/own/"
+window Return "$work/own" 0 "All reports.cmd" "All reports"
+same_reports "All reports.cmd in a window" "$work/l" "$work/own"
 kill "$xvfb" && wait "$xvfb" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 wineserver -p 2>/dev/null || true
@@ -345,6 +392,37 @@ for attempt in 1 2 3 4 5 6 7 8; do
 done
 [ $interrupted = yes ] || { echo "windows: Ctrl-C never came while the report was written" >&2; exit 1; }
 echo "Ctrl-C while writing (attempt $attempt, at $seen): status 58, nothing left, the earlier report kept"
+# The same while /a writes several reports at once: every report's new file goes, and each report is last
+# month's or the whole one that Linux's /a writes.
+rm -f "$work/ctrl-c/ROLLCARD.CSV" && cp -r "$work/ctrl-c" "$work/ctrl-c-l" && (cd "$work/ctrl-c-l" && "$linux" /a >/dev/null)
+interrupted=no
+for attempt in 1 2 3 4 5 6 7 8; do
+  rm -rf "$work/ctrl-c/ROLLPREV"
+  for report in $reports; do printf 'an earlier report\r\n' > "$work/ctrl-c/$report"; done
+  (cd "$work/ctrl-c" && exec "$wine" "$build/rollcard.exe" /a >/dev/null) &
+  pid=$!
+  seen=
+  for _ in $(seq 5000); do
+    seen=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*.tmp-??????' | paste -sd ' ' || true)
+    [[ $seen == *" "* ]] || ! kill -0 $pid 2>/dev/null && break
+    sleep 0.002
+  done
+  [[ $seen == *" "* ]] && kill -INT $pid
+  status=0 && wait $pid || status=$?
+  left=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*' || true)
+  [ -z "$left" ] || { echo "windows: Ctrl-C in /a: $left left behind (status $status)" >&2; exit 1; }
+  for report in $reports; do
+    [ "$(cat "$work/ctrl-c/$report")" = $'an earlier report\r' ] || cmp -s "$work/ctrl-c/$report" "$work/ctrl-c-l/$report" ||
+      { echo "windows: Ctrl-C in /a: $report is neither last month's nor whole" >&2; exit 1; }
+  done
+  if [ $status = 58 ]; then
+    interrupted=yes
+    break
+  fi
+  [ $status = 0 ] || { echo "windows: Ctrl-C in /a: status $status" >&2; exit 1; }
+done
+[ $interrupted = yes ] || { echo "windows: Ctrl-C never came while /a wrote several reports" >&2; exit 1; }
+echo "Ctrl-C in /a (attempt $attempt, at $seen): status 58, nothing left, every report last month's or whole"
 
 echo "== 100,000-member contact list, Linux and Windows under Wine"
 mkdir -p "$work/big" && "$generate" 100000 "$work/big" 1
@@ -361,7 +439,7 @@ zip=$build/rollcard-$version-win64.zip
 [ -f "$zip" ] || { echo "windows: $zip was not made" >&2; exit 1; }
 rm -rf "$work/zip" && mkdir "$work/zip" && cmake -E chdir "$work/zip" cmake -E tar xf "$zip"
 root=$work/zip/rollcard-$version-win64
-for file in rollcard.exe SHA256SUMS README.md rollcard.txt doc/columns.md doc/member-directory.png \
+for file in rollcard.exe "All reports.cmd" SHA256SUMS README.md rollcard.txt doc/columns.md doc/member-directory.png \
             doc/change-report.png examples/MEMOUT.DAT; do
   [ -f "$root/$file" ] || { echo "windows: the zip lacks $file" >&2; exit 1; }
 done

@@ -86,6 +86,31 @@ TEST(OptionsTest, ArgumentsActInOrderAndLaterOnesOverride) {
   }
 }
 
+// /a is a report option like the others: the last one wins, and it switches nothing back on.
+TEST(OptionsTest, AllReportsIsAReportOptionLikeTheOthers) {
+  struct Case {
+    std::vector<std::string> args;
+    bool all;
+    std::string path;
+    bool callings, teachers;
+  } cases[] = {
+      {{"/a"}, true, "ROLLCARD.HTM", true, true},          {{"/All", "/!", "/xc"}, true, "ROLLCARD.HTM", false, true},
+      {{"/a", "/f"}, false, "ROLLCRDF.TXT", false, false}, {{"/o", "/A"}, true, "ROLLCARD.HTM", true, false},
+      {{"/a", "/xt"}, true, "ROLLCARD.HTM", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    Options options;
+    test::StringConsole console;
+    ASSERT_TRUE(ParseOptions(c.args, options, console));
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(options.allReports, c.all);
+    EXPECT_EQ(options.outputPath, c.path);
+    EXPECT_EQ(options.readCallings, c.callings);
+    EXPECT_EQ(options.readTeachers, c.teachers);
+  }
+}
+
 // The folder to work in stands anywhere among the options, which keep their rules; there is one at most, and /n
 // acts like any option.
 TEST(OptionsTest, FolderArgumentStandsAnywhereAndOnlyOnce) {

@@ -15,6 +15,10 @@ sample ward (with a household withheld) and of a generated stake of about 2,000 
 - no "file:" path and no .HTM name appears; no birth year appears in the directory unless /! asked for them,
   and never in the birthday list.
 
+And for the contents page that /a writes beside every report of the sample ward a month on: every link names
+a file that the run wrote beside it, the page names every report, and it prints on one sheet with its title at
+the top left and "Page 1 of 1" at the foot.
+
 And for the change report of the sample ward against an edited copy of it, and of the generated stake against
 itself a month later: the same feet, tops and strays, each block whole in its page and column, each unit on a
 sheet of its own under its name and first part, and the summary's counts against the parts and the console.
@@ -497,6 +501,40 @@ def check_changes(name, html_path, pdf, console, expected):
     return not faults
 
 
+REPORTS = 10  # that /a writes, each linked from the contents page
+
+
+def check_contents(name, html_path, pdf):
+    with open(html_path, encoding="utf-8") as f:
+        text = f.read()
+    faults = []
+    folder = os.path.dirname(html_path)
+    links = re.findall(r'<a href="([^"]*)">', text)
+    if len(links) != REPORTS:
+        faults.append(f"{len(links)} links, not one for each of the {REPORTS} reports")
+    for link in links:
+        if "/" in link or "\\" in link or not os.path.isfile(os.path.join(folder, link)):
+            faults.append(f"the link {link!r} names no file beside the page")
+    printed = Printed(pdf, page_margins(text), 1)
+    title = re.search(r"<title>(.*?)</title>", text)[1]
+    if printed.pages != 1:
+        faults.append(f"it prints on {printed.pages} sheets, not one")
+    if "Page 1 of 1" not in printed.footer.get(1, "") or "Printed " not in printed.footer.get(1, ""):
+        faults.append(f"the foot reads {printed.footer.get(1)!r}")
+    if printed.header.get(1) != title:
+        faults.append(f"the top left reads {printed.header.get(1)!r}, not {title!r}")
+    if "file:" in printed.text.lower():
+        faults.append("a file: path is printed")
+    flat = " ".join(printed.text.split())
+    for report in re.findall(r"<tr><td>([^<]*)</td>", text):
+        if report not in flat:
+            faults.append(f"{report!r} is not on paper")
+    for fault in faults:
+        print(f"FAIL {name}: {fault}")
+    print(f"{name}: {printed.pages} page, {len(links)} links: " + ("ok" if not faults else f"{len(faults)} faults"))
+    return not faults
+
+
 def edit_ward(folder):
     """A month later in the sample ward: the Quills move away and June Fairweather moves in, Mateo is born to
     the Castellans and their phone is new, Wren Everly is no longer listed, Ivy Oakridge's birthday was put
@@ -594,6 +632,13 @@ def main():
         page = os.path.join(work, stem + ".htm")
         shutil.copyfile(os.path.join(folder, "ROLLCRDM.HTM"), page)
         pages.append((name, stem, page, functools.partial(check_changes, console=console, expected=want)))
+
+    # The contents page beside every report of the sample ward a month on, printed where it lies, so that its
+    # links are looked up beside it.
+    every = os.path.join(work, "every")
+    shutil.copytree(month, every)
+    subprocess.run([rollcard, "/a"], cwd=every, check=True, stdout=subprocess.DEVNULL)
+    pages.append(("contents page of the sample ward", "contents", os.path.join(every, "ROLLCARD.HTM"), check_contents))
 
     def print_and_check(name, stem, page, check_page):
         pdf = os.path.join(work, stem + ".pdf")

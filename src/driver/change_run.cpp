@@ -5,21 +5,19 @@
 #include <vector>
 
 #include "input/kept_exports.h"
-#include "input/withheld_file.h"
 #include "platform/file_error.h"
 #include "report/change_report.h"
 
 namespace rollcard {
 
-int RunChangeReport(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                    Console& console, const Date& today) {
+int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withheld, const Options& options,
+                    Files& files, Folders& folders, Console& console, const Date& today) {
   FolderEntry membership;
   if (int code = folders.Inspect(options.membershipPath, membership)) {
     throw FileError(FileError::Op::Read, options.membershipPath, code);
   }
   if (membership.kind == EntryKind::Missing) throw FileError(FileError::Op::Open, options.membershipPath, ENOENT);
   const Date currentDay = membership.modifiedDay;
-  const WithheldHouseholds withheld = ReadWithheld(files, folders, console);
 
   KeptExports kept(FolderOf(options.membershipPath), files, folders, console);
   // The newest kept export whose files differ from these; one that is the same says that these are kept.

@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "driver/read_export.h"
+#include "model/withheld.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -13,10 +14,10 @@
 namespace rollcard {
 
 // Writes the change report of `current`, the export of options.membershipPath, against the kept one, and keeps
-// `current` when it is not kept yet. Returns 0, or the error number that kept ROLLPREV from being used or the
-// export from being kept (the report is written by then). Throws FileError when the report or WITHHELD.TXT
-// cannot be written or read, and then keeps nothing.
-int RunChangeReport(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                    Console& console, const Date& today);
+// `current` when it is not kept yet, leaving out the `withheld` households. Returns 0, or the error number that
+// kept ROLLPREV from being used or the export from being kept (the report is written by then). Throws FileError
+// when the report cannot be written, and then keeps nothing.
+int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withheld, const Options& options,
+                    Files& files, Folders& folders, Console& console, const Date& today);
 
 }  // namespace rollcard

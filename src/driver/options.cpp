@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "driver/reports.h"
 #include "platform/work_folder.h"
 
 namespace rollcard {
@@ -31,28 +32,6 @@ namespace {
 
 enum class Outcome { Applied, Usage, Unknown };
 
-// The option of each report: its letter, its file, and the optional files it has no use for, which it switches
-// off. The others stay as earlier options left them (/xc and /xt act whatever their place).
-struct ReportOption {
-  char letter;
-  ReportType type;
-  const char* path;
-  bool readsCallings;
-  bool readsTeachers;
-};
-constexpr ReportOption kReportOptions[] = {
-    {'c', ReportType::ContactList, "ROLLCARD.CSV", true, true},
-    {'f', ReportType::FamilyReport, "ROLLCRDF.TXT", false, false},
-    {'p', ReportType::PhoneList, "ROLLCRDP.TXT", false, false},
-    {'v', ReportType::AddressBook, "ROLLCARD.VCF", true, true},
-    {'d', ReportType::MemberDirectory, "ROLLCRDD.HTM", false, false},
-    {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", false, false},
-    {'o', ReportType::CallingsList, "ROLLCRDO.HTM", true, false},
-    {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", false, true},
-    {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", true, true},  // of both exports
-    {'s', ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", true, true},
-};
-
 // Only the deciding characters count: /files acts as /f, /xcallings as /xc.
 Outcome Apply(const std::string& arg, Options& options) {
   if (arg.empty() || arg[0] != '/') {
@@ -64,15 +43,23 @@ Outcome Apply(const std::string& arg, Options& options) {
   }
   if (arg.size() < 2) return Outcome::Unknown;
   const char letter = arg[1] >= 'A' && arg[1] <= 'Z' ? static_cast<char>(arg[1] - 'A' + 'a') : arg[1];
-  for (const ReportOption& report : kReportOptions) {
+  // A report's option switches off the optional files it has no use for; the others stay as earlier options left
+  // them (/xc and /xt act whatever their place).
+  for (const Report& report : Reports()) {
     if (report.letter != letter) continue;
     options.reportType = report.type;
+    options.allReports = false;
     options.outputPath = report.path;
     options.readCallings = options.readCallings && report.readsCallings;
     options.readTeachers = options.readTeachers && report.readsTeachers;
     return Outcome::Applied;
   }
   switch (letter) {
+    case 'a':
+      // Every report reads what it reads alone, so together they read every optional file.
+      options.allReports = true;
+      options.outputPath = kContentsPath;
+      return Outcome::Applied;
     case '!':
       options.includeSensitive = true;
       return Outcome::Applied;

@@ -26,6 +26,7 @@ enum class ReportType {
 
 struct Options {
   ReportType reportType = ReportType::ContactList;
+  bool allReports = false;  // /a: every report, then the contents page, which outputPath names
   std::string outputPath = "ROLLCARD.CSV";
   bool includeSensitive = false;
   bool readCallings = true;

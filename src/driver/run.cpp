@@ -3,66 +3,17 @@
 #include <cerrno>
 #include <new>
 
-#include "driver/change_run.h"
+#include "driver/all_reports.h"
 #include "driver/options.h"
 #include "driver/read_export.h"
-#include "input/withheld_file.h"
+#include "driver/reports.h"
 #include "platform/console_window.h"
 #include "platform/file_error.h"
 #include "platform/work_folder.h"
-#include "report/address_book.h"
-#include "report/birthday_list.h"
-#include "report/callings_list.h"
-#include "report/contact_list.h"
-#include "report/family_report.h"
-#include "report/member_directory.h"
-#include "report/member_spreadsheet.h"
-#include "report/phone_list.h"
-#include "report/teaching_routes.h"
 
 namespace rollcard {
 
 namespace {
-
-void WriteSelectedReport(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                         Console& console, const Date& today) {
-  const Stake& stake = current.stake;
-  const std::string& path = options.outputPath;
-  switch (options.reportType) {
-    case ReportType::ContactList:
-      WriteContactList(stake, files, path, options.includeSensitive, console);
-      break;
-    case ReportType::FamilyReport:
-      WriteFamilyReport(stake, files, path, console);
-      break;
-    case ReportType::PhoneList:
-      WritePhoneList(stake, files, path, console);
-      break;
-    case ReportType::AddressBook:
-      WriteAddressBook(stake, files, path, options.includeSensitive, console);
-      break;
-    case ReportType::MemberDirectory:
-      WriteMemberDirectory(stake, ReadWithheld(files, folders, console), files, path, options.includeSensitive, today,
-                           console);
-      break;
-    case ReportType::BirthdayList:
-      WriteBirthdayList(stake, ReadWithheld(files, folders, console), files, path, today, console);
-      break;
-    case ReportType::CallingsList:
-      WriteCallingsList(stake, ReadWithheld(files, folders, console), current.callingsRead, files, path, today,
-                        console);
-      break;
-    case ReportType::TeachingRoutes:
-      WriteTeachingRoutes(stake, ReadWithheld(files, folders, console), current.teachersRead, files, path, today,
-                          console);
-      break;
-    case ReportType::MemberSpreadsheet:
-      WriteMemberSpreadsheet(stake, files, path, options.includeSensitive, today, console);
-      break;
-    case ReportType::ChangeReport:
-      break;  // a run of its own: RunChangeReport
-  }
-}
 
 // Enters the folder the command line named, if any: 0, or the error number, which is the run's status.
 int EnterWorkFolder(const Options& options, Console& console) {
@@ -80,11 +31,11 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     if (!ParseOptions(args, options, console)) return 0;
     if (int error = EnterWorkFolder(options, console)) return error;
     const LoadedExport current = ReadExport(options.membershipPath, options, files, console, today);
-    if (options.reportType == ReportType::ChangeReport) {
-      return RunChangeReport(current, options, files, folders, console, today);
-    }
-    WriteSelectedReport(current, options, files, folders, console, today);
-    return 0;
+    if (options.allReports) return WriteAllReports(current, options, files, folders, console, today);
+    const Report& report = FindReport(options.reportType);
+    const Report* const chosen[] = {&report};
+    const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
+    return WriteOneReport(report, options.outputPath, {current, withheld, options, today, files, folders, console});
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.
     console.Write(error.Message());

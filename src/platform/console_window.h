@@ -7,10 +7,12 @@ namespace rollcard {
 
 // What the decision rests on, as the system tells it.
 struct ConsoleWindowFacts {
-  unsigned long consoleProcesses = 0;  // processes attached to the console, this one included; 0 for none
-  bool inputIsConsole = false;         // standard input is the console (not a file, a pipe or NUL)
-  bool outputIsConsole = false;        // standard output is the console
-  bool windowVisible = false;          // the console has a window on the screen
+  // Processes attached to the console, this one included; 0 for none. The cmd.exe that runs All reports.cmd
+  // opened from Explorer, which closes the window as the script ends, does not count.
+  unsigned long consoleProcesses = 0;
+  bool inputIsConsole = false;   // standard input is the console (not a file, a pipe or NUL)
+  bool outputIsConsole = false;  // standard output is the console
+  bool windowVisible = false;    // the console has a window on the screen
 };
 
 // Whether the run ends by waiting for Enter: only with the console to itself, both standard input and output

@@ -14,8 +14,8 @@ extern const char* const kNullDevice;
 // Call once, first thing in main. Tests name a `nullDevice` that cannot be opened.
 void PrepareProcess(const char* nullDevice = kNullDevice);
 
-// While one lives, the signals that end a run wait, so that what is recorded below always matches the files:
-// one that arrives meanwhile acts once the hold ends. Holds do not nest.
+// While one lives, on any thread, the signals that end a run wait, so that what is recorded below always matches
+// the files: one that arrives meanwhile acts once the last hold ends.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
@@ -24,12 +24,24 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 };
 
-// What an ending signal finds, each set in a hold: the temporary file that it removes before the run ends
-// (none for an empty path), or a report already in place. From then on, for the rest of the process, every
-// ending signal is passed over: what the run does after its report (keeping the change report's export) goes
-// on to its end, which a signal cutting it could only leave half done, and the run ends with its own status.
-// Temporary files set after that are their writers' to remove.
+// What an ending signal finds, each set in a hold: the temporary file of the report that the calling thread
+// writes, which it removes before the run ends (none for an empty path), or the run's last report in place.
+// From then on, for the rest of the process, every ending signal is passed over: what the run does after its
+// report (keeping the change report's export) goes on to its end, which a signal cutting it could only leave
+// half done, and the run ends with its own status. Temporary files set after that are their writers' to remove.
+// Up to kPendingTemporaries threads may each have one at a time.
+inline constexpr int kPendingTemporaries = 16;
 void SetPendingTemporary(const std::string& path);
 void SetReportInPlace();
+
+// While one lives, a report put in place is not the run's last: a run that writes several reports holds one
+// while they are written, so that a signal still ends it between them.
+class MoreReportsToCome {
+ public:
+  MoreReportsToCome();
+  ~MoreReportsToCome();
+  MoreReportsToCome(const MoreReportsToCome&) = delete;
+  MoreReportsToCome& operator=(const MoreReportsToCome&) = delete;
+};
 
 }  // namespace rollcard

@@ -1,5 +1,8 @@
-// Hints to the processor. They change no result, only how soon memory is at hand.
+// Hints to the processor, and how many of its cores the run may use. The hints change no result, only how soon
+// memory is at hand.
 #pragma once
+
+#include <cstddef>
 
 namespace rollcard {
 
@@ -11,5 +14,8 @@ inline void PrefetchForRead(const void* address) {
   (void)address;
 #endif
 }
+
+// The cores that the process may run on, as its affinity mask says (`taskset -c 0` gives 1); at least 1.
+std::size_t UsableCores();
 
 }  // namespace rollcard

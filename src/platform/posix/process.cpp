@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace rollcard {
 
@@ -14,11 +16,24 @@ const char* const kNullDevice = "/dev/null";
 
 namespace {
 
-// What the signal handler finds: fixed storage, as a handler may neither allocate nor take locks. It is only
-// changed while the signals are held, so the handler never sees it half written.
-char pendingPath[4096];
-volatile std::sig_atomic_t pendingSet = 0;
-volatile std::sig_atomic_t reportInPlace = 0;
+// What the signal handler finds: fixed storage, as a handler may neither allocate nor take locks, and lock-free
+// atomics, which it may use. A thread that writes a report has a slot of its own while its temporary file
+// exists. The handler may run on any thread, so a slot's path is whole before its state says it is pending.
+enum SlotState : int { kFree, kFilling, kPending };
+struct PendingSlot {
+  std::atomic<int> state{kFree};
+  char path[4096];
+};
+PendingSlot pendingSlots[kPendingTemporaries];
+thread_local PendingSlot* ownSlot = nullptr;
+std::atomic<int> reportInPlace{0};
+std::atomic<int> reportsToCome{0};
+// The holds under way on every thread (a mask would hold only the thread that set it), and kEnding while a
+// signal removes the temporary files: no hold begins then, so that no file is made that it would miss.
+constexpr int kEnding = 1 << 30;
+std::atomic<int> holdState{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -29,12 +44,23 @@ sigset_t EndingSignals() {
   return set;
 }
 
-sigset_t maskBeforeHold;
-
 extern "C" void RemovePendingAndEnd(int signal) {
+  // Recorded before the holds are looked at, so that the end of the last hold cannot miss it.
+  deferredSignal.store(signal);
+  int state = holdState.load();
+  do {
+    // Holds under way: the end of the last acts on the signal. Or another signal is ending the run already.
+    if (state != 0) return;
+  } while (!holdState.compare_exchange_weak(state, kEnding));
+  deferredSignal.store(0);
   // The new report has its name: ending now would only make it look lost.
-  if (reportInPlace) return;
-  if (pendingSet) ::unlink(pendingPath);
+  if (reportInPlace.load()) {
+    holdState.fetch_and(~kEnding);
+    return;
+  }
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.state.load() == kPending) ::unlink(slot.path);
+  }
   // End as the signal would have, so that the caller sees it.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -56,8 +82,9 @@ void KeepOpen(int fd, const char* nullDevice) {
 
 void PrepareProcess(const char* nullDevice) {
   // A fresh start, also for a process forked from one that wrote a report.
-  pendingSet = 0;
-  reportInPlace = 0;
+  for (PendingSlot& slot : pendingSlots) slot.state.store(kFree);
+  ownSlot = nullptr;
+  reportInPlace.store(0);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) KeepOpen(fd, nullDevice);
   // A console whose reader has gone, or a report past the file size limit, is an error number like any other.
   ::signal(SIGPIPE, SIG_IGN);
@@ -77,24 +104,53 @@ void PrepareProcess(const char* nullDevice) {
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
-  const sigset_t block = EndingSignals();
-  ::sigprocmask(SIG_BLOCK, &block, &maskBeforeHold);
+  int state = holdState.load();
+  for (;;) {
+    if (state & kEnding) {
+      // A signal is removing the files and ending the run: this thread makes no file until it is over.
+      std::this_thread::yield();
+      state = holdState.load();
+    } else if (holdState.compare_exchange_weak(state, state + 1)) {
+      return;
+    }
+  }
 }
 
-// A signal that came during the hold is delivered here, before this returns.
-EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
+// A signal that came during the holds is raised again here, on this thread, and acts before this returns.
+EndingSignalsHeld::~EndingSignalsHeld() {
+  if (holdState.fetch_sub(1) != 1) return;
+  if (const int signal = deferredSignal.exchange(0)) ::raise(signal);
+}
+
+namespace {
+
+void ReleaseOwnSlot() {
+  if (ownSlot) ownSlot->state.store(kFree);
+  ownSlot = nullptr;
+}
+
+}  // namespace
 
 void SetPendingTemporary(const std::string& path) {
-  pendingSet = 0;
-  if (!path.empty() && path.size() < sizeof pendingPath) {
-    std::memcpy(pendingPath, path.c_str(), path.size() + 1);
-    pendingSet = 1;
+  // "In place" stays: once the run's last report has its name, what follows goes on to its end.
+  ReleaseOwnSlot();
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
+  for (PendingSlot& slot : pendingSlots) {
+    int free = kFree;
+    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(kPending);
+    ownSlot = &slot;
+    return;
   }
 }
 
 void SetReportInPlace() {
-  pendingSet = 0;
-  reportInPlace = 1;
+  ReleaseOwnSlot();
+  if (reportsToCome.load() == 0) reportInPlace.store(1);
 }
+
+MoreReportsToCome::MoreReportsToCome() { reportsToCome.fetch_add(1); }
+MoreReportsToCome::~MoreReportsToCome() { reportsToCome.fetch_sub(1); }
 
 }  // namespace rollcard

@@ -142,10 +142,15 @@ class PosixFiles : public Files {
   }
 
  private:
+  // The umask can only be read by setting it, which is the whole process's: read once, so that reports
+  // written at the same time on other threads never meet the 0 set for a moment here.
   static mode_t DefaultMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
   }
 
   // The rename itself on the device, not only the file's bytes. Best effort: the report is in place already.

@@ -12,6 +12,11 @@ volatile LONG waitingStatus = 0;
 // status rather than the one Windows gives a process ended by its console.
 BOOL WINAPI EndWithRunStatus(DWORD) { ExitProcess(static_cast<UINT>(waitingStatus)); }
 
+bool OpenedByScript() {
+  wchar_t value[2];
+  return GetEnvironmentVariableW(L"ROLLCARD_SCRIPT_WINDOW", value, 2) == 1 && value[0] == L'1';
+}
+
 }  // namespace
 
 ConsoleWindowFacts Observe() {
@@ -19,6 +24,9 @@ ConsoleWindowFacts Observe() {
   // With room for two, the count says whether anyone else is attached; it is the number needed when larger.
   DWORD processes[2];
   facts.consoleProcesses = GetConsoleProcessList(processes, 2);
+  // All reports.cmd opened from Explorer shares the window with the cmd.exe that runs it, which closes the
+  // window when the script ends: the script says so, as only cmd.exe's command line tells it from a prompt's.
+  if (facts.consoleProcesses == 2 && OpenedByScript()) facts.consoleProcesses = 1;
   DWORD mode = 0;
   // A console, not merely a character device: NUL is one too.
   facts.inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace rollcard {
@@ -11,11 +12,22 @@ const char* const kNullDevice = "NUL";
 namespace {
 
 // What the console control handler finds. It runs on a thread of its own, so the state is guarded by a lock
-// that is valid from the start (tests never prepare the process); a hold is that lock held.
-char pendingPath[MAX_PATH * 4];
-bool pendingSet = false;
+// that is valid from the start (tests never prepare the process); a hold is that lock held. A thread that writes
+// a report has a slot of its own while its temporary file exists.
+struct PendingSlot {
+  bool pending = false;
+  char path[MAX_PATH * 4];
+};
+PendingSlot pendingSlots[kPendingTemporaries];
+thread_local PendingSlot* ownSlot = nullptr;
 bool reportInPlace = false;
+std::atomic<int> reportsToCome{0};
 SRWLOCK stateLock = SRWLOCK_INIT;
+
+void ReleaseOwnSlot() {
+  if (ownSlot) ownSlot->pending = false;
+  ownSlot = nullptr;
+}
 
 BOOL WINAPI RemovePendingAndEnd(DWORD event) {
   AcquireSRWLockExclusive(&stateLock);
@@ -29,7 +41,9 @@ BOOL WINAPI RemovePendingAndEnd(DWORD event) {
     return TRUE;
   }
   // The file was opened for deletion while open: it goes when the process ends, which closes it.
-  if (pendingSet) DeleteFileA(pendingPath);
+  for (const PendingSlot& slot : pendingSlots) {
+    if (slot.pending) DeleteFileA(slot.path);
+  }
   // The status that Windows gives a process that Ctrl-C ends, whatever the event; ended here rather than by the
   // default handler, which not every Windows-like system ends the process with that status. Nothing runs after
   // this, so no other thread can write on into the file.
@@ -49,13 +63,24 @@ EndingSignalsHeld::EndingSignalsHeld() { AcquireSRWLockExclusive(&stateLock); }
 EndingSignalsHeld::~EndingSignalsHeld() { ReleaseSRWLockExclusive(&stateLock); }
 
 void SetPendingTemporary(const std::string& path) {
-  pendingSet = !path.empty() && path.size() < sizeof pendingPath;
-  if (pendingSet) std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+  // "In place" stays: once the run's last report has its name, what follows goes on to its end.
+  ReleaseOwnSlot();
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.pending) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.pending = true;
+    ownSlot = &slot;
+    return;
+  }
 }
 
 void SetReportInPlace() {
-  pendingSet = false;
-  reportInPlace = true;
+  ReleaseOwnSlot();
+  if (reportsToCome.load() == 0) reportInPlace = true;
 }
+
+MoreReportsToCome::MoreReportsToCome() { reportsToCome.fetch_add(1); }
+MoreReportsToCome::~MoreReportsToCome() { reportsToCome.fetch_sub(1); }
 
 }  // namespace rollcard

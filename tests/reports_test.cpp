@@ -1,0 +1,122 @@
+#include "driver/reports.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/all_reports.h"
+#include "driver/run.h"
+#include "platform/files.h"
+#include "test_util.h"
+
+namespace rollcard {
+namespace {
+
+// Every row of the table, in its order: the option, the file, the console's title and what it reads.
+TEST(ReportsTest, EveryRowNamesItsOptionFileTitleAndInputs) {
+  struct Row {
+    char letter;
+    ReportType type;
+    std::string path;
+    std::string title;
+    bool callings, teachers, withheld, kept;
+  } rows[] = {
+      {'c', ReportType::ContactList, "ROLLCARD.CSV", "comma separated values (Pilot)", true, true, false, false},
+      {'f', ReportType::FamilyReport, "ROLLCRDF.TXT", "family", false, false, false, false},
+      {'p', ReportType::PhoneList, "ROLLCRDP.TXT", "phone list", false, false, false, false},
+      {'v', ReportType::AddressBook, "ROLLCARD.VCF", "address book (vCard)", true, true, false, false},
+      {'s', ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", "member spreadsheet (Excel)", true, true, false, false},
+      {'d', ReportType::MemberDirectory, "ROLLCRDD.HTM", "member directory (HTML)", false, false, true, false},
+      {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", "birthday list (HTML)", false, false, true, false},
+      {'o', ReportType::CallingsList, "ROLLCRDO.HTM", "callings list (HTML)", true, false, true, false},
+      {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", false, true, true, false},
+      {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", true, true, true, true},
+  };
+  ASSERT_EQ(Reports().size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    const Report& report = Reports()[i];
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(report.letter, row.letter);
+    EXPECT_EQ(report.type, row.type);
+    EXPECT_EQ(report.path, row.path);
+    EXPECT_EQ(report.title, row.title);
+    EXPECT_EQ(report.readsCallings, row.callings);
+    EXPECT_EQ(report.readsTeachers, row.teachers);
+    EXPECT_EQ(report.readsWithheld, row.withheld);
+    EXPECT_EQ(report.readsKept, row.kept);
+    EXPECT_EQ(&FindReport(row.type), &report);
+    EXPECT_FALSE(report.name.empty() || report.purpose.empty() || report.use.empty());
+    EXPECT_NE(report.write, nullptr);
+    EXPECT_NE(row.path, kContentsPath);
+
+    // The title is the one its writer announces, and the option writes the row's file.
+    test::TempDir dir;
+    test::CopyExamples(dir);
+    test::ScopedCwd cwd(dir.path());
+    test::StringConsole console;
+    ASSERT_EQ(rollcard::Run({std::string("/") + row.letter}, console, SystemFiles(), test::kRunDate), 0);
+    EXPECT_NE(console.text().find("Writing " + row.title + " report to: [" + row.path + "]..."), std::string::npos);
+    EXPECT_TRUE(dir.Exists(row.path));
+  }
+}
+
+// The reports of a month: the sample ward with an export kept before a phone changed, and a withheld household.
+void MonthFolder(const test::TempDir& dir) {
+  test::CopyExamples(dir);
+  {
+    test::ScopedCwd cwd(dir.path());
+    test::StringConsole console;
+    ASSERT_EQ(rollcard::Run({"/m"}, console, SystemFiles(), test::kRunDate), 0);
+  }
+  std::string members = dir.Read("MEMOUT.DAT");
+  const std::size_t phone = members.find("555-01");
+  ASSERT_NE(phone, std::string::npos);
+  members.replace(phone, 6, "555-09");
+  dir.Write("MEMOUT.DAT", members);
+  std::filesystem::remove(dir.File("ROLLCRDM.HTM"));
+  dir.Write("WITHHELD.TXT", "# asked to be left out\n102\nnot a number\n");
+}
+
+struct AllRun {
+  std::string console;
+  int status;
+  std::vector<std::string> files;  // every report, then the contents page
+};
+
+AllRun RunAll(std::size_t threads, const std::vector<std::string>& args) {
+  test::TempDir dir;
+  MonthFolder(dir);
+  SetReportThreadsForTests(threads);
+  test::ScopedCwd cwd(dir.path());
+  test::StringConsole console;
+  AllRun run{{}, rollcard::Run(args, console, SystemFiles(), test::kRunDate), {}};
+  SetReportThreadsForTests(0);
+  run.console = console.text();
+  for (const Report& report : Reports()) run.files.push_back(dir.Read(report.path));
+  run.files.push_back(dir.Read(kContentsPath));
+  return run;
+}
+
+// The console tells each report in the table's order, its spinner running on, whichever finishes first: the
+// same bytes on one thread and on many, and the same reports.
+TEST(ReportsTest, EveryReportTellsTheSameOnOneThreadAndOnMany) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/a"}, {"/a", "/!", "/xt"}}) {
+    SCOPED_TRACE(args.size());
+    const AllRun one = RunAll(1, args);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.console.find("  2 households withheld\n"), std::string::npos) << one.console;
+    EXPECT_TRUE(one.console.ends_with("Writing contents (HTML) report to: [ROLLCARD.HTM]...done.\n"));
+    for (std::size_t threads : {2, 9, 16}) {
+      const AllRun many = RunAll(threads, args);
+      EXPECT_EQ(many.console, one.console) << threads;
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.files, one.files) << threads;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rollcard
