@@ -328,6 +328,11 @@ void StakeBuilder::OrderMembers() {
 }
 
 std::optional<std::size_t> StakeBuilder::FindByMemberNumber(std::int32_t memberNumber) {
+  IndexMembers();
+  return byMemberId_.Find(memberNumber);
+}
+
+void StakeBuilder::IndexMembers() {
   if (!memberIndexed_) {
     OrderMembers();
     // Households in order of creation, members in their final order: the first one met for a number is
@@ -336,7 +341,6 @@ std::optional<std::size_t> StakeBuilder::FindByMemberNumber(std::int32_t memberN
     for (std::uint32_t arrival : order_) byMemberId_.InsertFirst(stake_.members_[arrival].memberNumber, arrival);
     memberIndexed_ = true;
   }
-  return byMemberId_.Find(memberNumber);
 }
 
 std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t household, std::int32_t position) {

@@ -132,6 +132,9 @@ class StakeBuilder {
   std::optional<std::size_t> FindByMemberNumber(std::int32_t memberNumber);
   // The household's first member with this position, heads searched before others.
   std::optional<std::size_t> FindByPosition(std::size_t household, std::int32_t position);
+  // Makes the two lookups above ready, so that until the next member is added they change nothing and may run
+  // on several threads at once (with FindFirstHousehold and FindUnitName).
+  void IndexMembers();
 
   // Room for about this many members (and the households that so many form), callings or teaching
   // assignments, so that their lists need not grow by copying themselves; more or fewer may come. When the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +14,23 @@
 
 namespace rollcard {
 
+// A stretch of a file that starts where a piece starts: at the file's start, after an LF, or (`continuesLine`)
+// after a piece that the maximum length cut, so that a TextReader over it alone gives exactly the pieces that
+// one over the whole file gives there. Its bytes hold no Ctrl-Z.
+struct TextSlice {
+  std::string_view bytes;
+  bool continuesLine = false;
+};
+
 class TextReader {
  public:
   // Opens `path` through `files` into `reader`. Returns 0, or the error number with `reader` left empty.
   static int Open(Files& files, const std::string& path, std::optional<TextReader>& reader);
 
   TextReader(std::unique_ptr<InputFile> file, std::string path);
+
+  // Reads the slice's bytes, which must outlive the reader, as a file of their own.
+  explicit TextReader(const TextSlice& slice);
 
   // Reads the next piece of a line: characters up to and including the next LF, but at most `maxChars` of
   // them; the rest of a longer line is what the next call returns. `line` gets the piece without its LF and
@@ -28,6 +40,18 @@ class TextReader {
 
   // Drops the rest of the current line, through its LF.
   void SkipRestOfLine();
+
+  // Reads the next stretch of the file, about `count` times `sliceBytes` bytes, and cuts it into at most `count`
+  // slices in file order for readers of their own, `maxChars` being the longest piece they read; the slices live
+  // until the next call. Each slice but the first starts after the first LF past its even share of the stretch,
+  // and the stretch ends at its last LF, the rest waiting for the next call (a line longer than the stretch is
+  // cut where a piece of it ends). The first Ctrl-Z ends the file. Returns false at the end of the file, maybe
+  // with no slices before it. On a read error the slices before it come first: the next call throws FileError
+  // (Read). Not to be mixed with ReadLine on one reader.
+  bool ReadSlices(std::size_t count, std::size_t sliceBytes, std::size_t maxChars, std::vector<TextSlice>& slices);
+
+  // The size of the file when it was opened, 0 when unknown.
+  std::uint64_t SizeHint() const;
 
   // About how many lines the file holds if they are as long as `firstLine` (a piece and whether an LF ended
   // it): its size over that length, every line taken as `recordWidth` characters and its LF at least (the
@@ -42,10 +66,13 @@ class TextReader {
   std::unique_ptr<InputFile> file_;
   std::string path_;
   std::vector<char> buffer_;
+  const char* data_ = nullptr;  // buffer_'s bytes, or a slice's
   std::string piece_;  // a line that spans two buffers or holds a CR before its end
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
+  bool continuesLine_ = false;  // what ReadSlices read last ended inside a line
+  int readError_ = 0;           // a read error that ReadSlices throws at its next call
 };
 
 }  // namespace rollcard

@@ -1,0 +1,51 @@
+// A file read on several threads: a stretch at a time is cut into slices (TextReader::ReadSlices), each slice's
+// lines are decoded by a thread of its own into a list of records, and then the calling thread places the
+// records one by one in file order. So everything that depends on order (lookups, what a later line replaces,
+// what the console says) happens as it would on one thread; only the decoding is spread.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "platform/parallel.h"
+#include "platform/text_reader.h"
+
+namespace rollcard {
+
+// `first(slice)` hears once, with the first slice, before any decoding; `decode(slice, worker, records)`
+// appends the slice's records, `worker` (below `threads`) telling its thread's own storage; `place(record)`
+// takes each record in file order. When memory runs out on the threads, a stretch is decoded again on the
+// calling thread alone. Throws what reading or a callback throws, after placing every record of the
+// slices before a read error.
+template <class Record, class First, class Decode, class Place>
+void ReadInSlices(TextReader& reader, std::size_t threads, std::size_t sliceBytes, std::size_t maxChars, First&& first,
+                  Decode&& decode, Place&& place) {
+  std::vector<TextSlice> slices;
+  std::vector<std::vector<Record>> decoded(threads);
+  bool heard = false;
+  for (bool more = true; more;) {
+    more = reader.ReadSlices(threads, sliceBytes, maxChars, slices);
+    if (slices.empty()) continue;
+    if (!heard) {
+      first(slices.front());
+      heard = true;
+    }
+    const auto decodeSlice = [&](std::size_t worker) {
+      decoded[worker].clear();
+      decode(slices[worker], worker, decoded[worker]);
+    };
+    try {
+      RunInParallel(slices.size(), decodeSlice);
+    } catch (const std::bad_alloc&) {
+      // The threads' stacks took the memory that a run on one thread would have had: with them gone, the
+      // slices are decoded again one after another. Nothing of theirs was placed yet.
+      for (std::size_t worker = 0; worker < slices.size(); ++worker) decodeSlice(worker);
+    }
+    for (std::size_t worker = 0; worker < slices.size(); ++worker) {
+      for (Record& record : decoded[worker]) place(record);
+    }
+  }
+}
+
+}  // namespace rollcard
