@@ -37,11 +37,11 @@ bool ReadCallings(StakeBuilder& builder, Files& files, Console& console, const s
     Calling& calling = found.calling;
     if (calling.memberNumber == 0) return found;
     found.holder = builder.FindByMemberNumber(calling.memberNumber);
-    if (found.holder) {
-      calling.orgCode = store.Keep(calling.orgCode);
-      calling.title = store.Keep(calling.title);
-      calling.callingDate = store.Keep(calling.callingDate);
-    }
+    // Kept whether it has a holder or not: an orphan is kept too, and a line's piece lives no longer than its
+    // reader.
+    calling.orgCode = store.Keep(calling.orgCode);
+    calling.title = store.Keep(calling.title);
+    calling.callingDate = store.Keep(calling.callingDate);
     return found;
   };
   std::uint32_t lines = 0;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "input/fields.h"
-#include "input/unit_names_file.h"
 #include "input/sliced_reading.h"
+#include "input/unit_names_file.h"
 #include "platform/file_error.h"
 #include "platform/parallel.h"
 #include "platform/text_reader.h"
@@ -160,8 +160,7 @@ std::optional<MembershipLayout> LoadStake(StakeBuilder& builder, Files& files, c
   const auto announce = [&](std::string_view line, bool complete) {
     // The length counts the LF.
     layout = LayoutOf(line.size() + (complete ? 1 : 0));
-    console.Write("Processing members from [" + path + "] (type=" + std::to_string(static_cast<int>(*layout)) +
-                  ")...");
+    console.Write("Processing members from [" + path + "] (type=" + std::to_string(static_cast<int>(*layout)) + ")...");
     const std::size_t width = *layout == MembershipLayout::Type3 ? kRecordWidth : kShortRecordWidth;
     builder.ReserveMembers(reader->ExpectedLines(line, complete, width));
   };

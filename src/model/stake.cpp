@@ -391,16 +391,10 @@ void StakeBuilder::AttachCalling(std::size_t member, const Calling& calling) {
   callingHolders_.push_back(static_cast<std::uint32_t>(member));
 }
 
-void StakeBuilder::KeepUnmatched(const Calling& calling) {
-  Calling& kept = stake_.unmatchedCallings_.emplace_back(calling);
-  kept.orgCode = Keep(calling.orgCode);
-  kept.title = Keep(calling.title);
-  kept.callingDate = Keep(calling.callingDate);
-}
+void StakeBuilder::KeepUnmatched(const Calling& calling) { stake_.unmatchedCallings_.push_back(calling); }
 
 void StakeBuilder::KeepUnmatched(const TeachingAssignment& assignment) {
-  TeachingAssignment& kept = stake_.unmatchedAssignments_.emplace_back(assignment);
-  kept.SetTeachers(Keep(assignment.teacher1()), Keep(assignment.teacher2()));
+  stake_.unmatchedAssignments_.push_back(assignment);
 }
 
 void StakeBuilder::AttachAssignment(std::size_t member, const TeachingAssignment& assignment) {

@@ -146,8 +146,8 @@ class StakeBuilder {
   // Appends to the member's callings or teaching assignments.
   void AttachCalling(std::size_t member, const Calling& calling);
   void AttachAssignment(std::size_t member, const TeachingAssignment& assignment);
-  // Keeps a calling or an assignment that names no member, with copies of its texts, for the lists that show
-  // them.
+  // Keeps a calling or an assignment that names no member, for the lists that show them; its texts must live
+  // as long as the Stake (Keep).
   void KeepUnmatched(const Calling& calling);
   void KeepUnmatched(const TeachingAssignment& assignment);
 

@@ -10,8 +10,8 @@
 namespace rollcard {
 
 struct Parallelism {
-  std::size_t threads = 1;                               // at most this many at once, at least 1
-  std::size_t sliceBytes = std::size_t{1} << 20;         // each thread's share of a file at a time
+  std::size_t threads = 1;                              // at most this many at once, at least 1
+  std::size_t sliceBytes = std::size_t{1} << 20;        // each thread's share of a file at a time
   std::uint64_t parallelFrom = std::uint64_t{4} << 20;  // smaller files are read on one thread
 
   // How many threads read a file of about `bytes` bytes (0 when unknown): 1 below parallelFrom.

@@ -144,7 +144,8 @@ bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size
   std::size_t stretch = end_;
   bool endsInsideLine = false;
   if (!whole) {
-    const char* last = std::find(std::make_reverse_iterator(data + end_), std::make_reverse_iterator(data), '\n').base();
+    const char* last =
+        std::find(std::make_reverse_iterator(data + end_), std::make_reverse_iterator(data), '\n').base();
     if (last != data) {
       stretch = static_cast<std::size_t>(last - data);
     } else {

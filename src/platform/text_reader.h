@@ -67,7 +67,7 @@ class TextReader {
   std::string path_;
   std::vector<char> buffer_;
   const char* data_ = nullptr;  // buffer_'s bytes, or a slice's
-  std::string piece_;  // a line that spans two buffers or holds a CR before its end
+  std::string piece_;           // a line that spans two buffers or holds a CR before its end
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
