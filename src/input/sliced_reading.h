@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "platform/parallel.h"
@@ -15,8 +14,7 @@ namespace rollcard {
 
 // `first(slice)` hears once, with the first slice, before any decoding; `decode(slice, worker, records)`
 // appends the slice's records, `worker` (below `threads`) telling its thread's own storage; `place(record)`
-// takes each record in file order. When memory runs out on the threads, a stretch is decoded again on the
-// calling thread alone. Throws what reading or a callback throws, after placing every record of the
+// takes each record in file order. Throws what reading or a callback throws, after placing every record of the
 // slices before a read error.
 template <class Record, class First, class Decode, class Place>
 void ReadInSlices(TextReader& reader, std::size_t threads, std::size_t sliceBytes, std::size_t maxChars, First&& first,
@@ -31,17 +29,11 @@ void ReadInSlices(TextReader& reader, std::size_t threads, std::size_t sliceByte
       first(slices.front());
       heard = true;
     }
-    const auto decodeSlice = [&](std::size_t worker) {
+    // Nothing of a stretch is placed before all of it is decoded, so that it can be decoded again.
+    RunInParallel(slices.size(), [&](std::size_t worker) {
       decoded[worker].clear();
       decode(slices[worker], worker, decoded[worker]);
-    };
-    try {
-      RunInParallel(slices.size(), decodeSlice);
-    } catch (const std::bad_alloc&) {
-      // The threads' stacks took the memory that a run on one thread would have had: with them gone, the
-      // slices are decoded again one after another. Nothing of theirs was placed yet.
-      for (std::size_t worker = 0; worker < slices.size(); ++worker) decodeSlice(worker);
-    }
+    });
     for (std::size_t worker = 0; worker < slices.size(); ++worker) {
       for (Record& record : decoded[worker]) place(record);
     }

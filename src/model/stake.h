@@ -59,7 +59,12 @@ class Stake {
   // memory, so the loop has the processor fetch what the next few will need while `visit` works on this one.
   template <class Visit>
   void ForEachHousehold(Visit&& visit) const {
-    for (std::size_t place = 0; place < householdOrder_.size(); ++place) {
+    ForEachHousehold(0, householdOrder_.size(), visit);
+  }
+  // The same for the households at places [begin, end) of the list.
+  template <class Visit>
+  void ForEachHousehold(std::size_t begin, std::size_t end, Visit&& visit) const {
+    for (std::size_t place = begin; place < end; ++place) {
       PrefetchAhead(place);
       visit(households_[householdOrder_[place]]);
     }

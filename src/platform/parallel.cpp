@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -34,6 +35,7 @@ Parallelism FromEnvironment() {
   if (std::optional<std::size_t> slice = NumberFromEnvironment("ROLLCARD_SLICE_BYTES")) {
     parallelism.sliceBytes = *slice;
     parallelism.parallelFrom = 0;
+    parallelism.chunkItems = 1 + *slice / 64;
   }
   return parallelism;
 }
@@ -49,7 +51,9 @@ const Parallelism& RunParallelism() { return Current(); }
 
 void SetRunParallelism(const Parallelism& parallelism) { Current() = parallelism; }
 
-void RunInParallel(std::size_t count, const std::function<void(std::size_t task)>& task) {
+namespace {
+
+void RunOnThreads(std::size_t count, const std::function<void(std::size_t task)>& task) {
   std::exception_ptr failure;
   std::mutex failureLock;
   auto run = [&](std::size_t index) {
@@ -74,6 +78,17 @@ void RunInParallel(std::size_t count, const std::function<void(std::size_t task)
   for (std::size_t index : here) run(index);
   for (std::thread& thread : threads) thread.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void RunInParallel(std::size_t count, const std::function<void(std::size_t task)>& task) {
+  try {
+    RunOnThreads(count, task);
+  } catch (const std::bad_alloc&) {
+    // The threads' stacks took the memory that a run on one thread would have had.
+    for (std::size_t index = 0; index < count; ++index) task(index);
+  }
 }
 
 }  // namespace rollcard
