@@ -183,7 +183,7 @@ std::optional<MembershipLayout> LoadStake(StakeBuilder& builder, Files& files, c
     decoders.reserve(threads);
     for (TextStore& store : stores) decoders.emplace_back(builder, store, today);
     ReadInSlices<DecodedMember>(
-        *reader, threads, parallelism.sliceBytes, kMembershipLineMax,
+        *reader, threads, parallelism, kMembershipLineMax,
         [&](const TextSlice& slice) {
           TextReader first(slice);
           if (ReadMemberLine(first, line, complete)) announce(line, complete);

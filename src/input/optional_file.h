@@ -75,7 +75,7 @@ bool ReadOptionalFile(const OptionalFile& file, Files& files, Console& console, 
       };
       try {
         ReadInSlices<Record>(
-            *reader, threads, parallelism.sliceBytes, file.lineMax,
+            *reader, threads, parallelism, file.lineMax,
             [&](const TextSlice& slice) {
               TextReader first(slice);
               if (first.ReadLine(line, complete, file.lineMax)) {

@@ -14,28 +14,30 @@ namespace rollcard {
 
 // `first(slice)` hears once, with the first slice, before any decoding; `decode(slice, worker, records)`
 // appends the slice's records, `worker` (below `threads`) telling its thread's own storage; `place(record)`
-// takes each record in file order. Throws what reading or a callback throws, after placing every record of the
-// slices before a read error.
+// takes each record in file order. A stretch holds `slicesPerThread` slices for each thread, so that a thread
+// that the system holds up holds up only a few. Throws what reading or a callback throws, after placing every record of
+// the slices before a read error.
 template <class Record, class First, class Decode, class Place>
-void ReadInSlices(TextReader& reader, std::size_t threads, std::size_t sliceBytes, std::size_t maxChars, First&& first,
-                  Decode&& decode, Place&& place) {
+void ReadInSlices(TextReader& reader, std::size_t threads, const Parallelism& parallelism, std::size_t maxChars,
+                  First&& first, Decode&& decode, Place&& place) {
+  const std::size_t count = threads * parallelism.tasksPerThread;
   std::vector<TextSlice> slices;
-  std::vector<std::vector<Record>> decoded(threads);
+  std::vector<std::vector<Record>> decoded(count);
   bool heard = false;
   for (bool more = true; more;) {
-    more = reader.ReadSlices(threads, sliceBytes, maxChars, slices);
+    more = reader.ReadSlices(count, parallelism.sliceBytes, maxChars, slices);
     if (slices.empty()) continue;
     if (!heard) {
       first(slices.front());
       heard = true;
     }
     // Nothing of a stretch is placed before all of it is decoded, so that it can be decoded again.
-    RunInParallel(slices.size(), [&](std::size_t worker) {
-      decoded[worker].clear();
-      decode(slices[worker], worker, decoded[worker]);
+    RunInParallel(slices.size(), threads, [&](std::size_t slice, std::size_t worker) {
+      decoded[slice].clear();
+      decode(slices[slice], worker, decoded[slice]);
     });
-    for (std::size_t worker = 0; worker < slices.size(); ++worker) {
-      for (Record& record : decoded[worker]) place(record);
+    for (std::size_t slice = 0; slice < slices.size(); ++slice) {
+      for (Record& record : decoded[slice]) place(record);
     }
   }
 }

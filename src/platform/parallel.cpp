@@ -1,5 +1,7 @@
 #include "platform/parallel.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,7 @@ Parallelism FromEnvironment() {
     parallelism.sliceBytes = *slice;
     parallelism.parallelFrom = 0;
     parallelism.chunkItems = 1 + *slice / 64;
+    parallelism.formatFrom = 0;
   }
   return parallelism;
 }
@@ -53,41 +56,44 @@ void SetRunParallelism(const Parallelism& parallelism) { Current() = parallelism
 
 namespace {
 
-void RunOnThreads(std::size_t count, const std::function<void(std::size_t task)>& task) {
+void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task) {
   std::exception_ptr failure;
   std::mutex failureLock;
-  auto run = [&](std::size_t index) {
+  // Each worker takes the next task nobody has taken yet, so that one held up by the system holds up only the
+  // tasks it took.
+  std::atomic<std::size_t> next{0};
+  auto work = [&](std::size_t worker) {
     try {
-      task(index);
+      for (std::size_t index; (index = next.fetch_add(1)) < tasks;) task(index, worker);
     } catch (...) {
       const std::lock_guard<std::mutex> hold(failureLock);
       if (!failure) failure = std::current_exception();
+      next = tasks;
     }
   };
-  std::vector<std::thread> threads;
-  std::vector<std::size_t> here;  // tasks that got no thread of their own: the system had none to give
-  threads.reserve(count > 0 ? count - 1 : 0);
-  for (std::size_t index = 1; index < count; ++index) {
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (std::size_t worker = 1; worker < threads; ++worker) {
     try {
-      threads.emplace_back(run, index);
+      workers.emplace_back(work, worker);
     } catch (const std::system_error&) {
-      here.push_back(index);
+      break;  // the system has no more threads to give: the workers there are do all of the tasks
     }
   }
-  if (count > 0) run(0);
-  for (std::size_t index : here) run(index);
-  for (std::thread& thread : threads) thread.join();
+  work(0);
+  for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
-void RunInParallel(std::size_t count, const std::function<void(std::size_t task)>& task) {
+void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task) {
+  threads = std::max<std::size_t>(1, std::min(threads, tasks));
   try {
-    RunOnThreads(count, task);
+    RunOnThreads(tasks, threads, task);
   } catch (const std::bad_alloc&) {
     // The threads' stacks took the memory that a run on one thread would have had.
-    for (std::size_t index = 0; index < count; ++index) task(index);
+    for (std::size_t index = 0; index < tasks; ++index) task(index, 0);
   }
 }
 

@@ -40,11 +40,12 @@ void WriteReport(const Stake& stake, Files& files, const std::string& path, cons
     // Chunks of households formatted on threads of their own, a round of them at a time so that the text waiting
     // to be written stays small, then written in list order, each household's spinner step before its chunk.
     const std::size_t chunk = parallelism.chunkItems;
-    std::vector<std::string> texts(threads);
-    for (std::size_t round = 0; round < households; round += threads * chunk) {
-      const std::size_t chunks = std::min(threads, (households - round + chunk - 1) / chunk);
+    const std::size_t perRound = threads * parallelism.tasksPerThread;
+    std::vector<std::string> texts(perRound);
+    for (std::size_t round = 0; round < households; round += perRound * chunk) {
+      const std::size_t chunks = std::min(perRound, (households - round + chunk - 1) / chunk);
       const auto end = [&](std::size_t begin) { return std::min(households, begin + chunk); };
-      RunInParallel(chunks, [&](std::size_t c) {
+      RunInParallel(chunks, threads, [&](std::size_t c, std::size_t /*worker*/) {
         std::string& text = texts[c];
         text.clear();
         const std::size_t begin = round + c * chunk;
