@@ -106,13 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rollcard::TextReader slicing(std::move(again), "IN");
     std::vector<rollcard::TextSlice> slices;
     try {
-      while (slicing.ReadSlices(2, sliceBytes, maxChars, slices)) {
-        for (const rollcard::TextSlice& slice : slices) {
+      for (bool ended = false; !ended && slicing.ReadSlices(2, sliceBytes, maxChars, slices);) {
+        for (rollcard::TextSlice& slice : slices) {
+          ended = rollcard::EndAtCtrlZ(slice);
           rollcard::TextReader piece(slice);
           std::string_view line;
           bool complete = false;
-          while (piece.ReadLine(line, complete, maxChars))
+          while (piece.ReadLine(line, complete, maxChars)) {
             sliced.emplace_back(std::string(line) + (complete ? "\n" : ""));
+          }
+          if (ended) break;
         }
       }
     } catch (const rollcard::FileError& error) {

@@ -212,10 +212,12 @@ std::vector<std::string> SlicedPieces(Files& files, const std::string& path, std
   for (bool more = true; more;) {
     more = file.ReadSlices(count, sliceBytes, maxChars, slices);
     EXPECT_LE(slices.size(), count);
-    for (const TextSlice& slice : slices) {
+    for (TextSlice& slice : slices) {
+      const bool ended = EndAtCtrlZ(slice);
       TextReader reader(slice);
       if (cut == CutLines::Dropped && slice.continuesLine) reader.SkipRestOfLine();
       for (std::string& piece : Pieces(reader, maxChars, cut)) pieces.push_back(std::move(piece));
+      if (ended) return pieces;
     }
   }
   return pieces;
@@ -280,7 +282,10 @@ TEST(TextReaderTest, SliceReadFailureComesAfterTheSlicesBeforeIt) {
   std::string before;
   try {
     while (reader.ReadSlices(4, 1000, 100, slices)) {
-      for (const TextSlice& slice : slices) before += slice.bytes;
+      for (TextSlice& slice : slices) {
+        EXPECT_FALSE(EndAtCtrlZ(slice));
+        before += slice.bytes;
+      }
     }
     ADD_FAILURE() << "read succeeded";
   } catch (const FileError& error) {

@@ -4,6 +4,7 @@
 // what the console says) happens as it would on one thread; only the decoding is spread.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -23,21 +24,26 @@ void ReadInSlices(TextReader& reader, std::size_t threads, const Parallelism& pa
   const std::size_t count = threads * parallelism.tasksPerThread;
   std::vector<TextSlice> slices;
   std::vector<std::vector<Record>> decoded(count);
+  std::vector<char> ended(count);  // whether the slice held a Ctrl-Z: one flag to a slice, as threads set them
   bool heard = false;
   for (bool more = true; more;) {
     more = reader.ReadSlices(count, parallelism.sliceBytes, maxChars, slices);
     if (slices.empty()) continue;
+    std::fill(ended.begin(), ended.end(), 0);
     if (!heard) {
-      first(slices.front());
+      ended[0] = EndAtCtrlZ(slices[0]) ? 1 : 0;
+      first(slices[0]);
       heard = true;
     }
     // Nothing of a stretch is placed before all of it is decoded, so that it can be decoded again.
     RunInParallel(slices.size(), threads, [&](std::size_t slice, std::size_t worker) {
       decoded[slice].clear();
+      if (EndAtCtrlZ(slices[slice])) ended[slice] = 1;
       decode(slices[slice], worker, decoded[slice]);
     });
     for (std::size_t slice = 0; slice < slices.size(); ++slice) {
       for (Record& record : decoded[slice]) place(record);
+      if (ended[slice]) return;
     }
   }
 }

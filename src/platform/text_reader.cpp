@@ -104,6 +104,13 @@ std::size_t TextReader::ExpectedLines(std::string_view firstLine, bool complete,
   return static_cast<std::size_t>(SizeHint() / length);
 }
 
+bool EndAtCtrlZ(TextSlice& slice) {
+  const std::size_t z = slice.bytes.find(kCtrlZ);
+  if (z == std::string_view::npos) return false;
+  slice.bytes = slice.bytes.substr(0, z);
+  return true;
+}
+
 std::uint64_t TextReader::SizeHint() const { return file_ ? file_->SizeHint() : 0; }
 
 bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size_t maxChars,
@@ -125,16 +132,16 @@ bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size
     while ((code = file_->Read(data + end_, want - end_, got)) == EINTR) {
     }
     if (code != 0) {
-      readError_ = code;
+      // The file may end before the failure does, at a Ctrl-Z that a reader of one pass would stop at.
+      if (const void* z = std::memchr(data, kCtrlZ, end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data);
+        atEnd_ = true;
+      } else {
+        readError_ = code;
+      }
       break;
     }
     if (got == 0) {
-      atEnd_ = true;
-      break;
-    }
-    // Ctrl-Z marks the end of a text file: nothing after it exists for us.
-    if (const void* z = std::memchr(data + end_, kCtrlZ, got)) {
-      end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data);
       atEnd_ = true;
       break;
     }

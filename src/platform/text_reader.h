@@ -16,11 +16,15 @@ namespace rollcard {
 
 // A stretch of a file that starts where a piece starts: at the file's start, after an LF, or (`continuesLine`)
 // after a piece that the maximum length cut, so that a TextReader over it alone gives exactly the pieces that
-// one over the whole file gives there. Its bytes hold no Ctrl-Z.
+// one over the whole file gives there, once EndAtCtrlZ has cut it.
 struct TextSlice {
   std::string_view bytes;
   bool continuesLine = false;
 };
+
+// Cuts the slice at its first Ctrl-Z, if it has one, and returns whether it had: then the file ends there, and
+// no slice after it exists. Searching is left to the slice's own thread, as it reads every byte.
+bool EndAtCtrlZ(TextSlice& slice);
 
 class TextReader {
  public:
@@ -45,9 +49,10 @@ class TextReader {
   // slices in file order for readers of their own, `maxChars` being the longest piece they read; the slices live
   // until the next call. Each slice but the first starts after the first LF past its even share of the stretch,
   // and the stretch ends at its last LF, the rest waiting for the next call (a line longer than the stretch is
-  // cut where a piece of it ends). The first Ctrl-Z ends the file. Returns false at the end of the file, maybe
-  // with no slices before it. On a read error the slices before it come first: the next call throws FileError
-  // (Read). Not to be mixed with ReadLine on one reader.
+  // cut where a piece of it ends). Returns false at the end of the file, maybe with no slices before it. A
+  // slice may hold a Ctrl-Z: EndAtCtrlZ tells, and the caller reads no slice after that one and calls no more.
+  // On a read error the slices before it come first: the next call throws FileError (Read), unless the bytes
+  // read before it hold a Ctrl-Z, which ends the file first. Not to be mixed with ReadLine on one reader.
   bool ReadSlices(std::size_t count, std::size_t sliceBytes, std::size_t maxChars, std::vector<TextSlice>& slices);
 
   // The size of the file when it was opened, 0 when unknown.
