@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 #include "platform/parallel.h"
@@ -22,29 +23,54 @@ template <class Record, class First, class Decode, class Place>
 void ReadInSlices(TextReader& reader, std::size_t threads, const Parallelism& parallelism, std::size_t maxChars,
                   First&& first, Decode&& decode, Place&& place) {
   const std::size_t count = threads * parallelism.tasksPerThread;
-  std::vector<TextSlice> slices;
+  const auto read = [&](std::vector<TextSlice>& slices) {
+    return reader.ReadSlices(count, parallelism.sliceBytes, maxChars, slices);
+  };
+  std::vector<TextSlice> slices, following;
   std::vector<std::vector<Record>> decoded(count);
   std::vector<char> ended(count);  // whether the slice held a Ctrl-Z: one flag to a slice, as threads set them
+  bool more = read(slices);
   bool heard = false;
-  for (bool more = true; more;) {
-    more = reader.ReadSlices(count, parallelism.sliceBytes, maxChars, slices);
-    if (slices.empty()) continue;
+  while (!slices.empty() || more) {
+    if (slices.empty()) {
+      more = read(slices);
+      continue;
+    }
     std::fill(ended.begin(), ended.end(), 0);
     if (!heard) {
       ended[0] = EndAtCtrlZ(slices[0]) ? 1 : 0;
       first(slices[0]);
       heard = true;
     }
+    // While the threads decode this stretch, the calling thread reads the next; a read error is thrown once this
+    // stretch is placed.
+    std::exception_ptr readFailure;
+    bool followingMore = false;
+    following.clear();
+    const auto readFollowing = [&] {
+      if (!more) return;
+      try {
+        followingMore = read(following);
+      } catch (...) {
+        readFailure = std::current_exception();
+      }
+    };
     // Nothing of a stretch is placed before all of it is decoded, so that it can be decoded again.
-    RunInParallel(slices.size(), threads, [&](std::size_t slice, std::size_t worker) {
-      decoded[slice].clear();
-      if (EndAtCtrlZ(slices[slice])) ended[slice] = 1;
-      decode(slices[slice], worker, decoded[slice]);
-    });
+    RunInParallel(
+        slices.size(), threads,
+        [&](std::size_t slice, std::size_t worker) {
+          decoded[slice].clear();
+          if (EndAtCtrlZ(slices[slice])) ended[slice] = 1;
+          decode(slices[slice], worker, decoded[slice]);
+        },
+        readFollowing);
     for (std::size_t slice = 0; slice < slices.size(); ++slice) {
       for (Record& record : decoded[slice]) place(record);
       if (ended[slice]) return;
     }
+    if (readFailure) std::rethrow_exception(readFailure);
+    std::swap(slices, following);
+    more = more && followingMore;
   }
 }
 

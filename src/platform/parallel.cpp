@@ -56,7 +56,7 @@ void SetRunParallelism(const Parallelism& parallelism) { Current() = parallelism
 
 namespace {
 
-void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task) {
+void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task, const std::function<void()>& meanwhile) {
   std::exception_ptr failure;
   std::mutex failureLock;
   // Each worker takes the next task nobody has taken yet, so that one held up by the system holds up only the
@@ -80,6 +80,7 @@ void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task) {
       break;  // the system has no more threads to give: the workers there are do all of the tasks
     }
   }
+  if (meanwhile) meanwhile();
   work(0);
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
@@ -87,10 +88,11 @@ void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task) {
 
 }  // namespace
 
-void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task) {
-  threads = std::max<std::size_t>(1, std::min(threads, tasks));
+void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task, const std::function<void()>& meanwhile) {
+  // A worker more than there are tasks when the caller's thread has something else to do first.
+  threads = std::max<std::size_t>(1, std::min(threads, tasks + (meanwhile ? 1 : 0)));
   try {
-    RunOnThreads(tasks, threads, task);
+    RunOnThreads(tasks, threads, task, meanwhile);
   } catch (const std::bad_alloc&) {
     // The threads' stacks took the memory that a run on one thread would have had.
     for (std::size_t index = 0; index < tasks; ++index) task(index, 0);

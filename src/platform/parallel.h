@@ -37,9 +37,11 @@ void SetRunParallelism(const Parallelism& parallelism);
 using Task = std::function<void(std::size_t task, std::size_t worker)>;
 
 // Runs tasks 0 to `tasks` - 1 on up to `threads` workers, one of them the caller's thread, each worker taking the
-// next task that none has taken; returns when all have run. The first exception that a task threw is thrown
-// again then. When memory ran out on the threads, every task runs again, one after another on the caller's
-// thread once the others' stacks are gone: a task must give the same result when run twice.
-void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task);
+// next task that none has taken; returns when all have run. The caller's thread first runs `meanwhile`, which
+// must throw nothing, and then takes tasks with the others. The first exception that a task threw is thrown
+// again at the end. When memory ran out on the threads, every task runs again, one after another on the
+// caller's thread once the others' stacks are gone: a task must give the same result when run twice.
+void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task,
+                   const std::function<void()>& meanwhile = {});
 
 }  // namespace rollcard

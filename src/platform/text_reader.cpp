@@ -117,13 +117,17 @@ bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size
                             std::vector<TextSlice>& slices) {
   slices.clear();
   if (readError_ != 0) throw FileError(FileError::Op::Read, path_, std::exchange(readError_, 0));
-  // What the last call left after its last cut moves to the front; the stretch grows by a window's worth.
+  // The slices of the last call stay as they are: this call's go into the other buffer, what the last call left
+  // after its last cut first. That is less than a piece and, CRs apart, at most twice as long.
   const std::size_t window = std::max(count * sliceBytes, maxChars);
-  if (buffer_.size() < 2 * window) buffer_.resize(2 * window);
+  const std::size_t capacity = window + 2 * maxChars;
+  std::swap(buffer_, spare_);
+  if (buffer_.size() < capacity) buffer_ = std::vector<char>(capacity);
   char* data = buffer_.data();
+  const std::size_t carried = end_ - pos_;
+  if (carried > 0) std::memcpy(data, data_ + pos_, carried);
   data_ = data;
-  std::memmove(data, data + pos_, end_ - pos_);
-  end_ -= pos_;
+  end_ = carried;
   pos_ = 0;
   const std::size_t want = end_ + window;
   while (!atEnd_ && end_ < want) {
@@ -149,18 +153,26 @@ bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size
   }
   const bool whole = atEnd_ && readError_ == 0;
   std::size_t stretch = end_;
-  bool endsInsideLine = false;
+  bool endsInsideLine = continuesLine_;
   if (!whole) {
+    // The stretch ends at its last LF, or where the last piece ends that the line after it holds whole: there
+    // the next piece starts afresh, as after an LF. The rest, less than a piece, waits for the next call.
     const char* last =
         std::find(std::make_reverse_iterator(data + end_), std::make_reverse_iterator(data), '\n').base();
-    if (last != data) {
-      stretch = static_cast<std::size_t>(last - data);
-    } else {
-      // A line longer than the window. Its CRs count for nothing, so they go, and what is left is cut where a
-      // piece ends: the piece after it starts afresh, as after an LF.
-      end_ = static_cast<std::size_t>(std::remove(data, data + end_, '\r') - data);
-      stretch = end_ - end_ % maxChars;
-      endsInsideLine = stretch > 0;
+    stretch = static_cast<std::size_t>(last - data);
+    if (last != data) endsInsideLine = false;
+    std::size_t characters = 0;
+    for (std::size_t i = stretch; i < end_; ++i) {
+      // CRs count for nothing.
+      if (data[i] != '\r' && ++characters == maxChars) {
+        characters = 0;
+        stretch = i + 1;
+        endsInsideLine = true;
+      }
+    }
+    // A rest of mostly CRs loses them, so that it never grows past twice a piece.
+    if (end_ - stretch > maxChars) {
+      end_ = static_cast<std::size_t>(std::remove(data + stretch, data + end_, '\r') - data);
     }
   }
   std::size_t start = 0;

@@ -47,12 +47,13 @@ class TextReader {
 
   // Reads the next stretch of the file, about `count` times `sliceBytes` bytes, and cuts it into at most `count`
   // slices in file order for readers of their own, `maxChars` being the longest piece they read; the slices live
-  // until the next call. Each slice but the first starts after the first LF past its even share of the stretch,
-  // and the stretch ends at its last LF, the rest waiting for the next call (a line longer than the stretch is
-  // cut where a piece of it ends). Returns false at the end of the file, maybe with no slices before it. A
-  // slice may hold a Ctrl-Z: EndAtCtrlZ tells, and the caller reads no slice after that one and calls no more.
-  // On a read error the slices before it come first: the next call throws FileError (Read), unless the bytes
-  // read before it hold a Ctrl-Z, which ends the file first. Not to be mixed with ReadLine on one reader.
+  // until the call after the next, so that the next may run while they are read. Each slice but the first
+  // starts after the first LF past its even share of the stretch, and the stretch ends at its last LF or after
+  // the last whole piece of the line after it, the rest waiting for the next call. Returns false at the end of
+  // the file, maybe with no slices before it. A slice may hold a Ctrl-Z: EndAtCtrlZ tells, and the caller reads
+  // no slice after that one and calls no more. On a read error the slices before it come first: the next call
+  // throws FileError (Read), unless the bytes read before it hold a Ctrl-Z, which ends the file first. Not to
+  // be mixed with ReadLine on one reader.
   bool ReadSlices(std::size_t count, std::size_t sliceBytes, std::size_t maxChars, std::vector<TextSlice>& slices);
 
   // The size of the file when it was opened, 0 when unknown.
@@ -71,6 +72,7 @@ class TextReader {
   std::unique_ptr<InputFile> file_;
   std::string path_;
   std::vector<char> buffer_;
+  std::vector<char> spare_;     // ReadSlices: the buffer of the slices of the call before
   const char* data_ = nullptr;  // buffer_'s bytes, or a slice's
   std::string piece_;           // a line that spans two buffers or holds a CR before its end
   std::size_t pos_ = 0;
