@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -23,8 +24,13 @@ template <class Record, class First, class Decode, class Place>
 void ReadInSlices(TextReader& reader, std::size_t threads, const Parallelism& parallelism, std::size_t maxChars,
                   First&& first, Decode&& decode, Place&& place) {
   const std::size_t count = threads * parallelism.tasksPerThread;
+  // Stretches of at most a sixteenth of the file, so that its buffers stay small beside what the file makes.
+  std::uint64_t sliceBytes = parallelism.sliceBytes;
+  if (const std::uint64_t size = reader.SizeHint(); size > 0) {
+    sliceBytes = std::min(sliceBytes, std::max<std::uint64_t>(std::uint64_t{1} << 12, size / 16 / count));
+  }
   const auto read = [&](std::vector<TextSlice>& slices) {
-    return reader.ReadSlices(count, parallelism.sliceBytes, maxChars, slices);
+    return reader.ReadSlices(count, static_cast<std::size_t>(sliceBytes), maxChars, slices);
   };
   std::vector<TextSlice> slices, following;
   std::vector<std::vector<Record>> decoded(count);

@@ -72,7 +72,11 @@ class TextReader {
   std::unique_ptr<InputFile> file_;
   std::string path_;
   std::vector<char> buffer_;
-  std::vector<char> spare_;     // ReadSlices: the buffer of the slices of the call before
+  // ReadSlices: the buffer of this call's slices and that of the call before, with their sizes
+  std::unique_ptr<char[]> stretch_;
+  std::unique_ptr<char[]> spare_;
+  std::size_t stretchCapacity_ = 0;
+  std::size_t spareCapacity_ = 0;
   const char* data_ = nullptr;  // buffer_'s bytes, or a slice's
   std::string piece_;           // a line that spans two buffers or holds a CR before its end
   std::size_t pos_ = 0;
