@@ -14,7 +14,7 @@ struct Parallelism {
   std::size_t sliceBytes = std::size_t{1} << 18;        // a task's share of a file
   std::uint64_t parallelFrom = std::uint64_t{4} << 20;  // smaller files are read on one thread
   std::size_t tasksPerThread = 4;                       // tasks a round of work is cut into, for each thread
-  std::size_t chunkItems = 256;                         // a task's share of a report's households
+  std::size_t chunkItems = 128;                         // a task's share of a report's households
   std::size_t formatFrom = 8192;                        // shorter lists of households are formatted on one thread
 
   // How many threads read a file of about `bytes` bytes (0 when unknown): 1 below parallelFrom.
