@@ -134,10 +134,17 @@ void AddMember(StakeBuilder& builder, std::string_view record, const Date& today
 namespace {
 
 // The next line of the file as one piece: the rest of a longer line is dropped, as one line is one member.
-bool ReadMemberLine(TextReader& reader, std::string_view& line, bool& complete) {
+// `first` hears the file's first line before the rest of it is dropped, whose read may fail.
+template <class First>
+bool ReadMemberLine(TextReader& reader, std::string_view& line, bool& complete, First&& first) {
   if (!reader.ReadLine(line, complete, kMembershipLineMax)) return false;
+  first(line, complete);
   if (!complete && line.size() == kMembershipLineMax) reader.SkipRestOfLine();
   return true;
+}
+
+bool ReadMemberLine(TextReader& reader, std::string_view& line, bool& complete) {
+  return ReadMemberLine(reader, line, complete, [](std::string_view, bool) {});
 }
 
 // The line in the type 3 layout: the line itself for type 3, whose fields read columns past its end as blanks by
@@ -171,8 +178,10 @@ std::optional<MembershipLayout> LoadStake(StakeBuilder& builder, Files& files, c
   if (threads == 1) {
     MemberDecoder decoder(builder, builder.store(), today);
     std::string record;
-    while (ReadMemberLine(*reader, line, complete)) {
-      if (!layout) announce(line, complete);
+    const auto announceFirst = [&](std::string_view first, bool ended) {
+      if (!layout) announce(first, ended);
+    };
+    while (ReadMemberLine(*reader, line, complete, announceFirst)) {
       console.ShowProgress();
       PlaceMember(builder, decoder.Decode(AsRecord(line, *layout, record)));
     }
@@ -186,7 +195,7 @@ std::optional<MembershipLayout> LoadStake(StakeBuilder& builder, Files& files, c
         *reader, threads, parallelism, kMembershipLineMax,
         [&](const TextSlice& slice) {
           TextReader first(slice);
-          if (ReadMemberLine(first, line, complete)) announce(line, complete);
+          ReadMemberLine(first, line, complete, announce);
         },
         [&](const TextSlice& slice, std::size_t worker, std::vector<DecodedMember>& members) {
           if (!layout) return;
