@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/processor.h"
 
 namespace rollcard {
@@ -32,7 +33,8 @@ std::optional<std::size_t> NumberFromEnvironment(const char* name) {
 
 Parallelism FromEnvironment() {
   Parallelism parallelism;
-  parallelism.threads = UsableCores();
+  // Under a limit on the address space, threads would take the room that the run's lists need.
+  parallelism.threads = AddressSpaceLimited() ? 1 : UsableCores();
   if (std::optional<std::size_t> threads = NumberFromEnvironment("ROLLCARD_THREADS")) parallelism.threads = *threads;
   if (std::optional<std::size_t> slice = NumberFromEnvironment("ROLLCARD_SLICE_BYTES")) {
     parallelism.sliceBytes = *slice;

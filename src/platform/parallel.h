@@ -23,10 +23,10 @@ struct Parallelism {
   std::size_t ThreadsForItems(std::size_t items) const { return items >= formatFrom && items > 0 ? threads : 1; }
 };
 
-// The run's parallelism: UsableCores() threads. For tests, ROLLCARD_THREADS sets the thread count and
-// ROLLCARD_SLICE_BYTES a slice size, with chunks of a sixty-fourth as many households (and one more), and
-// threads then for any size of file or list, so that small inputs meet slice and chunk boundaries; they are read once,
-// at the first call.
+// The run's parallelism: UsableCores() threads, one under a limit on the address space. For tests, ROLLCARD_THREADS
+// sets the thread count and ROLLCARD_SLICE_BYTES a slice size, with chunks of a sixty-fourth as many households (and
+// one more), and threads then for any size of file or list, so that small inputs meet slice and chunk boundaries; they
+// are read once, at the first call.
 const Parallelism& RunParallelism();
 
 // Puts `parallelism` in the place of the run's, for tests in process.

@@ -121,13 +121,14 @@ bool TextReader::ReadSlices(std::size_t count, std::size_t sliceBytes, std::size
   // after its last cut first. That is less than a piece and, CRs apart, at most twice as long.
   const std::size_t window = std::max(count * sliceBytes, maxChars);
   const std::size_t capacity = window + 2 * maxChars;
+  if (spareCapacity_ < capacity) {
+    // Left unfilled: the reads fill what is used. Made before anything changes, so that a failure leaves the
+    // reader as it was.
+    spare_.reset(new char[capacity]);
+    spareCapacity_ = capacity;
+  }
   std::swap(stretch_, spare_);
   std::swap(stretchCapacity_, spareCapacity_);
-  if (stretchCapacity_ < capacity) {
-    // Left unfilled: the reads fill what is used.
-    stretch_.reset(new char[capacity]);
-    stretchCapacity_ = capacity;
-  }
   char* data = stretch_.get();
   const std::size_t carried = end_ - pos_;
   if (carried > 0) std::memcpy(data, data_ + pos_, carried);
