@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times rollcard on synthetic stakes (10,000, 100,000 and 1,000,000 members by default), each report in turn,
-# pinned to one core with the input in the page cache, best of five (this machine is a shared virtual one,
+# pinned to one core and again on all of the machine's cores (the "threads" column: the cores the run may use;
+# it uses one for files below 4 MB), with the input in the page cache, best of five (this machine is a shared virtual one,
 # and its timings vary by a tenth and more from run to run). For each run: wall time, its ratio to
 # reading the same input files with cat in the same run, peak resident memory and its ratio to the input's
 # size. Then the growth from the middle to the largest stake, the crowded worst case at the largest size, and
 # a 10,000-member stake on a pseudo-terminal against the same run into a file, and the change report at the
 # largest size against the same stake with 1% of its households changed. With ROLLCARD_BENCH_BEFORE
 # naming another build of rollcard, each row also times that one on the same stake, for a before and after.
-# Usage: [ROLLCARD_BENCH_BEFORE=PROGRAM] bench/run.sh [SIZE...]
+# ROLLCARD_BENCH_CORES=1 leaves out the runs on all cores.
+# Usage: [ROLLCARD_BENCH_BEFORE=PROGRAM] [ROLLCARD_BENCH_CORES=1] bench/run.sh [SIZE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make time util-linux bsdutils pkg-config libxlsxwriter-dev
@@ -23,6 +25,8 @@ before=${ROLLCARD_BENCH_BEFORE:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin="taskset -c 0"
+all_cores=$(nproc)
+[ "${ROLLCARD_BENCH_CORES:-}" = 1 ] && all_cores=1
 
 runs=5
 # Wall time to the millisecond from the shell's own timer (time's is to the hundredth, too coarse for the small
@@ -53,26 +57,35 @@ measure() {
   read -r floor _ < <(best_of cat MEMOUT.DAT UNITNAME.TXT ORGOUT.DAT HTVTOUT.DAT)
   : > "$dir/times"
   for report in "${reports[@]}"; do
-    local option t kb
+    local option t kb threads
     option=$(option_of "$report")
-    read -r t kb < <(best_of "$program" $option)
-    echo "$report $t" >> "$dir/times"
-    local bt=0 bkb=0
-    # The build before may lack the newer reports: it is timed on those whose option it knows, that is, when an
-    # unknown argument after the option is the one it complains of.
-    if [ -n "$before" ] && "$before" $option /zz 2>/dev/null | grep -q '^Unknown parameter \[/zz\]'; then
-      read -r bt bkb < <(best_of "$before" $option)
-    fi
-    awk -v n="$size" -v s="$shape" -v r="$report" -v t="$t" -v kb="$kb" -v bytes="$bytes" -v floor="$floor" \
-        -v bt="$bt" -v bkb="$bkb" -v with_before="${before:+1}" 'BEGIN {
-      f1 = (floor > 0) ? floor : 0.005
-      printf "%9d %-8s %-9s %8.3f %8.3f %8.1f %9.1f %10.2f", n, s, r, t, f1, t / f1, kb / 1024, kb * 1024 / bytes
-      if (with_before && bt > 0) printf "   | %8.3f %8.1f %9.1f %10.2f", bt, bt / f1, bkb / 1024, bkb * 1024 / bytes
-      printf "\n" }'
+    for threads in 1 $([ "$all_cores" -gt 1 ] && echo "$all_cores"); do
+      # One core as the rows always were; all of them with the pin lifted.
+      local pin_saved=$pin
+      [ "$threads" = 1 ] || pin=""
+      read -r t kb < <(best_of "$program" $option)
+      pin=$pin_saved
+      [ "$threads" = 1 ] && echo "$report $t" >> "$dir/times"
+      local bt=0 bkb=0
+      # The build before may lack the newer reports: it is timed on those whose option it knows, that is, when an
+      # unknown argument after the option is the one it complains of.
+      if [ -n "$before" ] && "$before" $option /zz 2>/dev/null | grep -q '^Unknown parameter \[/zz\]'; then
+        [ "$threads" = 1 ] || pin=""
+        read -r bt bkb < <(best_of "$before" $option)
+        pin=$pin_saved
+      fi
+      awk -v n="$size" -v s="$shape" -v r="$report" -v c="$threads" -v t="$t" -v kb="$kb" -v bytes="$bytes" \
+          -v floor="$floor" -v bt="$bt" -v bkb="$bkb" -v with_before="${before:+1}" 'BEGIN {
+        f1 = (floor > 0) ? floor : 0.005
+        printf "%9d %-8s %-9s %7d %8.3f %8.3f %8.1f %9.1f %10.2f", n, s, r, c, t, f1, t / f1, kb / 1024, kb * 1024 / bytes
+        if (with_before && bt > 0) printf "   | %8.3f %8.1f %9.1f %10.2f", bt, bt / f1, bkb / 1024, bkb * 1024 / bytes
+        printf "\n" }'
+    done
   done
 }
 
-printf '%9s %-8s %-9s %8s %8s %8s %9s %10s' members shape report "wall s" "cat s" "vs cat" "peak MB" "peak/input"
+printf '%9s %-8s %-9s %7s %8s %8s %8s %9s %10s' members shape report threads "wall s" "cat s" "vs cat" "peak MB" \
+  "peak/input"
 [ -n "$before" ] && printf '   | %8s %8s %9s %10s' "before s" "vs cat" "peak MB" "peak/input"
 echo
 for size in "${sizes[@]}"; do measure "$size" real; done
@@ -164,4 +177,4 @@ plain=$(cd "$dir" && TIMEFORMAT=%3R && { time $pin "$program" > out.txt 2>/dev/n
 awk -v t="$terminal" -v f="$file" -v b="$bare" -v p="$plain" 'BEGIN {
   printf "  on the terminal %d ms, into a file under script %d ms (%.2f times); script alone %d ms\n", t, f, t / f, b
   printf "  without script, into a file: %d ms; terminal against that: %.2f times\n", p * 1000, (p > 0) ? t / (p * 1000) : 0 }'
-echo "($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); one core used)"
+echo "($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); one core used but where \"threads\" says)"

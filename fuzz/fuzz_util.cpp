@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/parallel.h"
 #include "report/address_book.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
@@ -113,7 +114,24 @@ bool FailFileCall(std::string_view option, test::FaultyFiles& files) {
   return true;
 }
 
-std::size_t WriteAllReports(Stake& stake) {
+std::size_t WriteAllReports(Stake& stake) { return AllReports(stake).size(); }
+
+void UseThreads(std::size_t threads, std::size_t sliceBytes) {
+  SetRunParallelism({.threads = threads, .sliceBytes = sliceBytes, .parallelFrom = 0});
+}
+
+void ReadOnOneAndTwoThreads(std::size_t sliceSeed, const std::function<Stake(Console&)>& read) {
+  std::string runs[2];
+  for (std::size_t threads : {1, 2}) {
+    UseThreads(threads, 1 + sliceSeed % 64);
+    KeptConsole console;
+    Stake stake = read(console);
+    runs[threads - 1] = console.text + AllReports(stake);
+  }
+  if (runs[0] != runs[1]) __builtin_trap();
+}
+
+std::string AllReports(Stake& stake) {
   stake.SortHouseholds();
   std::string out;
   stake.ForEachHousehold([&](const Household& household) {
@@ -126,7 +144,13 @@ std::size_t WriteAllReports(Stake& stake) {
     WriteDirectoryBlock(stake, household, false, out);
     WriteDirectoryBlock(stake, household, true, out);
   });
-  return out.size();
+  for (const Calling& calling : stake.unmatchedCallings()) {
+    out.append(calling.orgCode).append(calling.title).append(calling.callingDate).push_back('\n');
+  }
+  for (const TeachingAssignment& assignment : stake.unmatchedAssignments()) {
+    out.append(assignment.teacher1()).append(assignment.teacher2()).push_back('\n');
+  }
+  return out;
 }
 
 }  // namespace rollcard::fuzz

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,17 @@ class NullConsole : public Console {
   std::size_t bytes = 0;
 };
 
+// A console that keeps what it is told, spinner steps included.
+class KeptConsole : public Console {
+ public:
+  void Write(std::string_view text) override { this->text += text; }
+  std::string text;
+};
+
+// Reads the files on `threads` threads for the rest of the process, in slices of `sliceBytes`, whatever a file's
+// size.
+void UseThreads(std::size_t threads, std::size_t sliceBytes);
+
 // The parts of an input separated by lines "%%": at most `most` of them, the last one taking the rest.
 std::vector<std::string_view> SplitParts(std::string_view input, std::size_t most);
 
@@ -49,5 +61,12 @@ bool FailFileCall(std::string_view option, test::FaultyFiles& files);
 
 // Sorts the households and writes every report into memory, so that all of the code that reads them runs.
 std::size_t WriteAllReports(Stake& stake);
+// The same reports' bytes, and the callings and assignments that named no member.
+std::string AllReports(Stake& stake);
+
+// Reads the input with `read(console)`, which returns the finished Stake, on one thread and on two, in slices of 1 to
+// 64 bytes as `sliceSeed` picks, writes every report from each, and traps unless console and reports are the same
+// bytes.
+void ReadOnOneAndTwoThreads(std::size_t sliceSeed, const std::function<Stake(Console&)>& read);
 
 }  // namespace rollcard::fuzz

@@ -1,4 +1,5 @@
-// The membership file: any bytes as MEMOUT.DAT, read, grouped, sorted and written into every report.
+// The membership file: any bytes as MEMOUT.DAT, read, grouped, sorted and written into every report, on one thread and
+// on two.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,10 +15,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rollcard::fuzz::WriteFile("MEMOUT.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
-  rollcard::fuzz::NullConsole console;
-  rollcard::StakeBuilder builder;
-  rollcard::LoadStake(builder, rollcard::SystemFiles(), "MEMOUT.DAT", console, rollcard::test::kRunDate);
-  rollcard::Stake stake = builder.Finish();
-  rollcard::fuzz::WriteAllReports(stake);
+  // Read on one thread and on two, which must give the same Stake, console and reports.
+  rollcard::fuzz::ReadOnOneAndTwoThreads(size, [](rollcard::Console& console) {
+    rollcard::StakeBuilder builder;
+    rollcard::LoadStake(builder, rollcard::SystemFiles(), "MEMOUT.DAT", console, rollcard::test::kRunDate);
+    return builder.Finish();
+  });
   return 0;
 }

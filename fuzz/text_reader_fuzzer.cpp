@@ -1,7 +1,7 @@
 // The text reader over an in-process file whose reads the fuzzer shapes: how many bytes each read gives, and
 // which read fails with EINTR or with an error. The oracle is a plain model of text mode (CR dropped, Ctrl-Z
 // ends the file, pieces of at most the line limit): the reader must give the model's lines, exactly, up to a
-// failure, and then report that failure with its number.
+// failure, and then report that failure with its number. Read in slices on two readers, the file gives the same.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cerrno>
@@ -73,6 +73,7 @@ std::vector<std::string> Model(const std::string& bytes, std::size_t maxChars) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::size_t maxChars = input.ConsumeIntegralInRange<std::size_t>(1, 700);
+  const std::size_t sliceBytes = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
   Script script;
   if (input.ConsumeBool()) {
     script.failingRead = input.ConsumeIntegralInRange<std::size_t>(1, 6);
@@ -97,6 +98,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failure = error.code();
   }
   const std::vector<std::string> model = Model(script.bytes, maxChars);
+  // The same file read in slices, each through a reader of its own, from a second file with the same script.
+  std::vector<std::string> sliced;
+  std::optional<int> slicedFailure;
+  {
+    auto again = std::make_unique<ScriptedFile>(script);
+    rollcard::TextReader slicing(std::move(again), "IN");
+    std::vector<rollcard::TextSlice> slices;
+    try {
+      for (bool ended = false; !ended && slicing.ReadSlices(2, sliceBytes, maxChars, slices);) {
+        for (rollcard::TextSlice& slice : slices) {
+          ended = rollcard::EndAtCtrlZ(slice);
+          rollcard::TextReader piece(slice);
+          std::string_view line;
+          bool complete = false;
+          while (piece.ReadLine(line, complete, maxChars)) {
+            sliced.emplace_back(std::string(line) + (complete ? "\n" : ""));
+          }
+          if (ended) break;
+        }
+      }
+    } catch (const rollcard::FileError& error) {
+      slicedFailure = error.code();
+    }
+  }
+  // Its reads are bigger, so the failing read may not come: the model's lines, or a prefix of them and the
+  // failure with its number.
+  if (slicedFailure && slicedFailure != script.error) __builtin_trap();
+  if (sliced.size() > model.size() || (!slicedFailure && sliced != model)) __builtin_trap();
+  for (std::size_t i = 0; i < sliced.size(); ++i) {
+    if (sliced[i] != model[i]) __builtin_trap();
+  }
   if (reads.failed()) {
     // The failure is told with its number, after no line that the model does not have.
     if (failure != script.error || lines.size() > model.size()) __builtin_trap();

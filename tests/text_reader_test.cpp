@@ -1,6 +1,8 @@
 #include "platform/text_reader.h"
 
 #include <cerrno>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,113 @@ TEST(TextReaderTest, GuessesTheLineCountFromTheFirstLine) {
       }
     }
   }
+}
+
+// How a reader uses the pieces: each on its own (the optional files), or the rest of a cut line dropped, as one
+// line is one member.
+enum class CutLines { Kept, Dropped };
+
+std::vector<std::string> Pieces(TextReader& reader, std::size_t maxChars, CutLines cut) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (Next(reader, piece, maxChars)) {
+    if (cut == CutLines::Dropped && piece.size() == maxChars && piece.back() != '\n') reader.SkipRestOfLine();
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The pieces of the file `path` read in slices of `count` and `sliceBytes`, each slice through a reader of its own.
+std::vector<std::string> SlicedPieces(Files& files, const std::string& path, std::size_t count, std::size_t sliceBytes,
+                                      std::size_t maxChars, CutLines cut) {
+  TextReader file = OpenReader(files, path);
+  std::vector<std::string> pieces;
+  std::vector<TextSlice> slices;
+  for (bool more = true; more;) {
+    more = file.ReadSlices(count, sliceBytes, maxChars, slices);
+    EXPECT_LE(slices.size(), count);
+    for (TextSlice& slice : slices) {
+      const bool ended = EndAtCtrlZ(slice);
+      TextReader reader(slice);
+      if (cut == CutLines::Dropped && slice.continuesLine) reader.SkipRestOfLine();
+      for (std::string& piece : Pieces(reader, maxChars, cut)) pieces.push_back(std::move(piece));
+      if (ended) return pieces;
+    }
+  }
+  return pieces;
+}
+
+// Files whose slice boundaries fall where reading has its rules, and random mixtures of the bytes that have
+// them: in slices of every size, for every number of them, the pieces are those of one pass.
+TEST(TextReaderTest, SlicesGiveThePiecesOfOnePass) {
+  std::vector<std::string> inputs = {
+      "",
+      "one line without its end",
+      "one\r\ntwo\r\nthree\r\n",  // CR LF split wherever a slice ends
+      "ab\x1A\ncd\nef\n",         // a Ctrl-Z in the first slice
+      "ab\ncd\x1A",
+      "a\0b\nc\0\n"s,           // NUL bytes are data
+      "abcdefghijklmnop\nq\n",  // over-long lines straddling boundaries
+      "x\r\r\r\r\r\r\r\r\r\r\r\r\r\ry\n",
+      std::string(100, '\r') + "z",
+      "abcdefghij\r\n\r\n\n\r",
+  };
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\0', '\x1A'};
+  const int weights[] = {40, 20, 15, 15, 4, 1};
+  std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+  for (int i = 0; i < 60; ++i) {
+    std::string bytes(random() % 300, ' ');
+    for (char& c : bytes) c = alphabet[pick(random)];
+    inputs.push_back(bytes);
+  }
+  test::TempDir dir;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    dir.Write("in", inputs[i]);
+    for (std::size_t maxChars : {1, 3, 5, 100}) {
+      for (CutLines cut : {CutLines::Kept, CutLines::Dropped}) {
+        TextReader whole = OpenReader(SystemFiles(), dir.File("in"));
+        const std::vector<std::string> expected = Pieces(whole, maxChars, cut);
+        for (std::size_t count : {1, 2, 3, 16}) {
+          for (std::size_t sliceBytes : {1, 2, 7, 64}) {
+            SCOPED_TRACE("input " + std::to_string(i) + ", " + std::to_string(maxChars) + " characters, " +
+                         std::to_string(count) + " slices of " + std::to_string(sliceBytes));
+            test::FaultyFiles shortReads;
+            shortReads.ShortTransfers(true);
+            for (Files* files : {&SystemFiles(), static_cast<Files*>(&shortReads)}) {
+              EXPECT_EQ(SlicedPieces(*files, dir.File("in"), count, sliceBytes, maxChars, cut), expected);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TextReaderTest, SliceReadFailureComesAfterTheSlicesBeforeIt) {
+  test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  dir.Write("in", bytes);
+  test::FaultyFiles files;
+  files.FailAt(test::FaultyFiles::kRead, 2, EIO);
+  TextReader reader = OpenReader(files, dir.File("in"));
+  std::vector<TextSlice> slices;
+  std::string before;
+  try {
+    while (reader.ReadSlices(4, 1000, 100, slices)) {
+      for (TextSlice& slice : slices) {
+        EXPECT_FALSE(EndAtCtrlZ(slice));
+        before += slice.bytes;
+      }
+    }
+    ADD_FAILURE() << "read succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), EIO);
+    EXPECT_EQ(error.op(), FileError::Op::Read);
+  }
+  // The first read's stretch, 4 slices of 1000 bytes, through its last line end.
+  EXPECT_EQ(before, bytes.substr(0, bytes.rfind('\n', 3999) + 1));
 }
 
 }  // namespace

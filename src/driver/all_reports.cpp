@@ -14,6 +14,7 @@
 
 #include "driver/recorded_console.h"
 #include "driver/reports.h"
+#include "platform/parallel.h"
 #include "platform/process.h"
 #include "platform/processor.h"
 #include "report/contents_page.h"
@@ -159,10 +160,22 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
         finished.notify_all();
       }
     };
+    const std::size_t wanted = Threads(reports.size());
+    // The writers take the cores between them: each formats its report on its share of them.
+    struct SharedCores {
+      Parallelism whole = RunParallelism();
+      explicit SharedCores(std::size_t writers) {
+        Parallelism share = whole;
+        share.threads = std::max<std::size_t>(1, whole.threads / writers);
+        SetRunParallelism(share);
+      }
+      ~SharedCores() { SetRunParallelism(whole); }
+      SharedCores(const SharedCores&) = delete;
+      SharedCores& operator=(const SharedCores&) = delete;
+    } const sharedCores(wanted);
     // Joined on every way out, so that no writer outlives what it writes from.
     std::vector<std::jthread> threads;
     try {
-      const std::size_t wanted = Threads(reports.size());
       threads.reserve(wanted);
       while (threads.size() < wanted) threads.emplace_back(work);
     } catch (const std::system_error&) {

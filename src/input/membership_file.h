@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +35,37 @@ void NormaliseRecord(std::string_view line, std::string& record);
 // One member from a type 3 record, its text kept in `store`; `today` gives the age.
 Member DecodeMember(std::string_view record, const Date& today, TextStore& store);
 
-// Adds the member of a type 3 record (of any length: columns past its end are blank) to the household with
-// its household and unit number, creating the household at the end of the list when there is none yet.
-void AddMember(StakeBuilder& builder, std::string_view record, const Date& today);
+// A member as its record gives it, with what its household takes from it: all that the record alone tells, so
+// that many records can be decoded at once.
+struct DecodedMember {
+  Member member;
+  std::int32_t householdNumber = 0;
+  std::int32_t unitNumber = 0;
+  std::string_view unitName;                   // the unit names file's, else the record's unit field
+  std::string_view address, phone, city, zip;  // a position-1 member's only
+};
 
-// Puts `member` into the household's heads (position 1 or 2) or others; a position-1 member also gives the
-// household its surname, address, city, postal code and phone.
-void AttachMember(StakeBuilder& builder, std::size_t household, const Member& member, std::string_view record);
+// Decodes type 3 records (of any length: columns past the end are blank), their text kept in `store`, the unit
+// names looked up in `units`, which must not change meanwhile. One decoder for each thread.
+class MemberDecoder {
+ public:
+  MemberDecoder(const StakeBuilder& units, TextStore& store, const Date& today);
+  DecodedMember Decode(std::string_view record);
+
+ private:
+  const StakeBuilder& units_;
+  TextStore& store_;
+  Date today_;
+  std::string_view lastUnitField_;  // the unit field kept last, for a unit that has no name
+};
+
+// Puts the member into the household with its household and unit number, creating the household at the end of
+// the list when there is none yet: into its heads (position 1 or 2) or others. A position-1 member also gives
+// the household its surname, address, city, postal code and phone.
+void PlaceMember(StakeBuilder& builder, const DecodedMember& decoded);
+
+// Decodes a type 3 record and places its member.
+void AddMember(StakeBuilder& builder, std::string_view record, const Date& today);
 
 // Fills `builder` with the unit names of the folder of `path`, then every member of the membership file at
 // `path`, with progress and counts on `console`. Returns the file's layout, none when it has no line. Throws FileError

@@ -329,6 +329,11 @@ void StakeBuilder::OrderMembers() {
 }
 
 std::optional<std::size_t> StakeBuilder::FindByMemberNumber(std::int32_t memberNumber) {
+  IndexMembers();
+  return byMemberId_.Find(memberNumber);
+}
+
+void StakeBuilder::IndexMembers() {
   if (!memberIndexed_) {
     OrderMembers();
     // Households in order of creation, members in their final order: the first one met for a number is
@@ -337,7 +342,6 @@ std::optional<std::size_t> StakeBuilder::FindByMemberNumber(std::int32_t memberN
     for (std::uint32_t arrival : order_) byMemberId_.InsertFirst(stake_.members_[arrival].memberNumber, arrival);
     memberIndexed_ = true;
   }
-  return byMemberId_.Find(memberNumber);
 }
 
 std::optional<std::size_t> StakeBuilder::FindByPosition(std::size_t household, std::int32_t position) {
@@ -389,16 +393,10 @@ void StakeBuilder::AttachCalling(std::size_t member, const Calling& calling) {
   callingHolders_.push_back(static_cast<std::uint32_t>(member));
 }
 
-void StakeBuilder::KeepUnmatched(const Calling& calling) {
-  Calling& kept = stake_.unmatchedCallings_.emplace_back(calling);
-  kept.orgCode = Keep(calling.orgCode);
-  kept.title = Keep(calling.title);
-  kept.callingDate = Keep(calling.callingDate);
-}
+void StakeBuilder::KeepUnmatched(const Calling& calling) { stake_.unmatchedCallings_.push_back(calling); }
 
 void StakeBuilder::KeepUnmatched(const TeachingAssignment& assignment) {
-  TeachingAssignment& kept = stake_.unmatchedAssignments_.emplace_back(assignment);
-  kept.SetTeachers(Keep(assignment.teacher1()), Keep(assignment.teacher2()));
+  stake_.unmatchedAssignments_.push_back(assignment);
 }
 
 void StakeBuilder::AttachAssignment(std::size_t member, const TeachingAssignment& assignment) {

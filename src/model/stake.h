@@ -59,7 +59,12 @@ class Stake {
   // memory, so the loop has the processor fetch what the next few will need while `visit` works on this one.
   template <class Visit>
   void ForEachHousehold(Visit&& visit) const {
-    for (std::size_t place = 0; place < householdOrder_.size(); ++place) {
+    ForEachHousehold(0, householdOrder_.size(), visit);
+  }
+  // The same for the households at places [begin, end) of the list.
+  template <class Visit>
+  void ForEachHousehold(std::size_t begin, std::size_t end, Visit&& visit) const {
+    for (std::size_t place = begin; place < end; ++place) {
       PrefetchAhead(place);
       visit(households_[householdOrder_[place]]);
     }
@@ -132,6 +137,9 @@ class StakeBuilder {
   std::optional<std::size_t> FindByMemberNumber(std::int32_t memberNumber);
   // The household's first member with this position, heads searched before others.
   std::optional<std::size_t> FindByPosition(std::size_t household, std::int32_t position);
+  // Makes the two lookups above ready, so that until the next member is added they change nothing and may run
+  // on several threads at once (with FindFirstHousehold and FindUnitName).
+  void IndexMembers();
 
   // Room for about this many members (and the households that so many form), callings or teaching
   // assignments, so that their lists need not grow by copying themselves; more or fewer may come. When the
@@ -143,8 +151,8 @@ class StakeBuilder {
   // Appends to the member's callings or teaching assignments.
   void AttachCalling(std::size_t member, const Calling& calling);
   void AttachAssignment(std::size_t member, const TeachingAssignment& assignment);
-  // Keeps a calling or an assignment that names no member, with copies of its texts, for the lists that show
-  // them.
+  // Keeps a calling or an assignment that names no member, for the lists that show them; its texts must live
+  // as long as the Stake (Keep).
   void KeepUnmatched(const Calling& calling);
   void KeepUnmatched(const TeachingAssignment& assignment);
 

@@ -19,4 +19,10 @@ std::string_view TextStore::Keep(std::string_view text) {
   return {copy, text.size()};
 }
 
+void TextStore::Adopt(TextStore&& other) {
+  adopted_.push_back(std::move(other.blocks_));
+  for (auto& blocks : other.adopted_) adopted_.push_back(std::move(blocks));
+  other = TextStore();
+}
+
 }  // namespace rollcard

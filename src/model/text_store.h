@@ -7,6 +7,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string_view>
+#include <vector>
 
 namespace rollcard {
 
@@ -17,11 +18,15 @@ class TextStore {
   // A copy of `text` in the store; an empty text costs nothing.
   std::string_view Keep(std::string_view text);
 
+  // Takes over the text of `other`, so that views into it live as long as this store; `other` is left empty.
+  void Adopt(TextStore&& other);
+
  private:
   // Blocks from the default memory resource, each bigger than the one before (by half, in GCC's library), so
   // that a million records cost a few dozen allocations and the big blocks can be backed by huge pages. Held by
   // pointer, so that the store moves.
   std::unique_ptr<std::pmr::monotonic_buffer_resource> blocks_;
+  std::vector<std::unique_ptr<std::pmr::monotonic_buffer_resource>> adopted_;
 };
 
 }  // namespace rollcard

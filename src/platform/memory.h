@@ -11,4 +11,8 @@ namespace rollcard {
 
 std::pmr::memory_resource& BigBlockMemory();
 
+// Whether the process's address space has a limit (`ulimit -v`). Every thread reserves room for its stack and
+// its heap there, which a run on one thread would have for its lists.
+bool AddressSpaceLimited();
+
 }  // namespace rollcard

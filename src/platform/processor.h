@@ -1,10 +1,13 @@
-// Hints to the processor, and how many of its cores the run may use. The hints change no result, only how soon
-// memory is at hand.
+// The processor: hints that change no result, only how soon memory is at hand, and how many cores a run may use.
 #pragma once
 
 #include <cstddef>
 
 namespace rollcard {
+
+// The cores this process may run on, as its affinity mask gives them (so that `taskset` and a job object are
+// heeded, which std::thread::hardware_concurrency is not); at least 1.
+std::size_t UsableCores();
 
 // Starts fetching the cache line that holds `address`, for reading, if the compiler knows how.
 inline void PrefetchForRead(const void* address) {
@@ -14,8 +17,5 @@ inline void PrefetchForRead(const void* address) {
   (void)address;
 #endif
 }
-
-// The cores that the process may run on, as its affinity mask says (`taskset -c 0` gives 1); at least 1.
-std::size_t UsableCores();
 
 }  // namespace rollcard

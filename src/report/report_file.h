@@ -41,6 +41,9 @@ class ReportOutput {
     file_.SendIfFull();
   }
 
+  // Several households formatted already: their spinner steps, then their bytes on their way.
+  void Chunk(std::size_t households, std::string_view text);
+
   // Sends the bytes on once there is a write's worth, for a report that writes between its households.
   void SendIfFull() { file_.SendIfFull(); }
 
@@ -55,7 +58,9 @@ class ReportOutput {
 // `writeHousehold` appends the household's bytes (or nothing) to the file's buffer, lines ending in kLineEnd.
 using HouseholdWriter = std::function<void(const Stake& stake, const Household& household, std::string& out)>;
 
-// The report whose households follow the list: the header, then each household's bytes in list order.
+// The report whose households follow the list: the header, then each household's bytes in list order. A long
+// list is formatted in chunks on several threads (parallel.h), so `writeHousehold` must be safe to call on
+// several at once; the bytes and the console are those of one thread.
 void WriteReport(const Stake& stake, Files& files, const std::string& path, const ReportFile& report, Console& console,
                  const HouseholdWriter& writeHousehold);
 

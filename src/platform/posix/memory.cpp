@@ -1,6 +1,7 @@
 #include "platform/memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstddef>
 #include <new>
@@ -40,6 +41,11 @@ class HugePageMemory : public std::pmr::memory_resource {
 };
 
 }  // namespace
+
+bool AddressSpaceLimited() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
 
 std::pmr::memory_resource& BigBlockMemory() {
   static HugePageMemory memory;
