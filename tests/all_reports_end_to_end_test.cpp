@@ -267,6 +267,13 @@ class SignalAmongWriters : public Files {
 };
 
 TEST(AllReportsEndToEndTest, ASignalWhileSeveralWritersRunLeavesNoTemporaryFile) {
+  test::TempDir clean;
+  Month(clean);
+  {
+    test::ScopedCwd cwd(clean.path());
+    test::StringConsole console;
+    ASSERT_EQ(rollcard::Run({"/a"}, console, SystemFiles(), test::kRunDate), 0);
+  }
   test::TempDir dir;
   Month(dir);
   const std::string earlier = "an earlier report\r\n";
@@ -286,7 +293,11 @@ TEST(AllReportsEndToEndTest, ASignalWhileSeveralWritersRunLeavesNoTemporaryFile)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{}) << "temporary files left";
-  for (const Report& report : Reports()) EXPECT_EQ(dir.Read(report.path), earlier) << report.path;
+  // A report that took its name before the signal stays, whole; every other is last month's.
+  for (const Report& report : Reports()) {
+    const std::string now = dir.Read(report.path);
+    EXPECT_TRUE(now == earlier || now == clean.Read(report.path)) << report.path;
+  }
   EXPECT_FALSE(dir.Exists(kContentsPath));
 }
 

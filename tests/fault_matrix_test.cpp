@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/reports.h"
 #include "driver/run.h"
 #include "export_files.h"
 #include "fault_files.h"
@@ -699,68 +700,80 @@ TEST(FaultMatrixTest, SignalsWhileKeepingNeverEndTheRun) {
   struct Moment {
     const char* name;
     std::function<void(Files&, Folders&, const Raise&)> inject;
+    bool inEveryRun;  // the moment is the same call in /a, whose other reports make files of their own
   } moments[] = {
-      {"making ROLLPREV", [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kMakePrivate, 1, raise); }},
+      {"making ROLLPREV", [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kMakePrivate, 1, raise); },
+       true},
       {"making the hidden folder",
-       [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kMakePrivate, 2, raise); }},
+       [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kMakePrivate, 2, raise); }, true},
       // The report takes the first temporary file, sync and rename; the copies the others.
       {"right after a copy is created",
-       [](Files& f, Folders&, const Raise& raise) { f.ActAfter(Files::kCreateTemporary, 2, raise); }},
-      {"syncing a copy", [](Files& f, Folders&, const Raise& raise) { f.ActAt(Files::kSync, 2, raise); }},
-      {"a copy taking its name", [](Files& f, Folders&, const Raise& raise) { f.ActAt(Files::kRename, 2, raise); }},
+       [](Files& f, Folders&, const Raise& raise) { f.ActAfter(Files::kCreateTemporary, 2, raise); }, false},
+      {"syncing a copy", [](Files& f, Folders&, const Raise& raise) { f.ActAt(Files::kSync, 2, raise); }, false},
+      {"a copy taking its name", [](Files& f, Folders&, const Raise& raise) { f.ActAt(Files::kRename, 2, raise); },
+       false},
       {"the folder taking its name",
-       [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kRename, 1, raise); }},
+       [](Files&, Folders& f, const Raise& raise) { f.ActAt(Folders::kRename, 1, raise); }, true},
   };
   auto setup = [](const test::TempDir& dir) {
     dir.Write("MEMOUT.DAT", kBase);
     dir.Write("ORGOUT.DAT", DosLines({test::CallingLine("77", "O", "T", "")}));
     test::SetModifiedDay(dir.File("MEMOUT.DAT"), {2026, 11, 29});
   };
-  test::TempDir clean;
-  setup(clean);
-  test::StringConsole cleanConsole;
-  {
-    test::ScopedCwd cwd(clean.path());
-    ASSERT_EQ(rollcard::Run({"/m"}, cleanConsole, SystemFiles(), SystemFolders(), test::kRunDate), 0);
-  }
-  ASSERT_NE(cleanConsole.text().find("Keeping this export in [ROLLPREV/2026-11-29]...done.\n"), std::string::npos);
+  // /a keeps the change report's export once every report is in place, so that a signal spares it there too.
+  for (const std::string option : {"/m", "/a"}) {
+    test::TempDir clean;
+    setup(clean);
+    test::StringConsole cleanConsole;
+    {
+      test::ScopedCwd cwd(clean.path());
+      ASSERT_EQ(rollcard::Run({option}, cleanConsole, SystemFiles(), SystemFolders(), test::kRunDate), 0);
+    }
+    ASSERT_NE(cleanConsole.text().find("Keeping this export in [ROLLPREV/2026-11-29]...done.\n"), std::string::npos);
 
-  for (const Moment& moment : moments) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-      SCOPED_TRACE(::testing::Message() << moment.name << ", signal " << signal);
-      test::TempDir dir;
-      setup(dir);
-      int pipeFds[2];
-      ASSERT_EQ(pipe(pipeFds), 0);
-      std::fflush(nullptr);
-      const pid_t child = fork();
-      if (child == 0) {
+    for (const Moment& moment : moments) {
+      if (option == "/a" && !moment.inEveryRun) continue;
+      for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::testing::Message() << option << ", " << moment.name << ", signal " << signal);
+        test::TempDir dir;
+        setup(dir);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+          close(pipeFds[0]);
+          PrepareProcess();
+          test::ScopedCwd cwd(dir.path());
+          Files files;
+          Folders folders;
+          moment.inject(files, folders, [signal] { raise(signal); });
+          test::StringConsole console;
+          int status = rollcard::Run({option}, console, files, folders, test::kRunDate);
+          if (write(pipeFds[1], console.text().data(), console.text().size()) < 0) status = 125;
+          _exit(status);
+        }
+        close(pipeFds[1]);
+        std::string output;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+          output.append(buffer, static_cast<std::size_t>(got));
         close(pipeFds[0]);
-        PrepareProcess();
-        test::ScopedCwd cwd(dir.path());
-        Files files;
-        Folders folders;
-        moment.inject(files, folders, [signal] { raise(signal); });
-        test::StringConsole console;
-        int status = rollcard::Run({"/m"}, console, files, folders, test::kRunDate);
-        if (write(pipeFds[1], console.text().data(), console.text().size()) < 0) status = 125;
-        _exit(status);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), 0);
+        EXPECT_EQ(output, cleanConsole.text());
+        for (const Report& report : Reports()) {
+          if (option == "/a" || report.path == std::string("ROLLCRDM.HTM")) {
+            EXPECT_EQ(dir.Read(report.path), clean.Read(report.path)) << report.path;
+          }
+        }
+        EXPECT_EQ(test::Names(dir.File("ROLLPREV")), std::vector<std::string>{"2026-11-29"});
+        EXPECT_EQ(test::Names(dir.File("ROLLPREV/2026-11-29")), (std::vector<std::string>{"MEMOUT.DAT", "ORGOUT.DAT"}));
+        EXPECT_EQ(dir.Read("ROLLPREV/2026-11-29/MEMOUT.DAT"), kBase);
+        EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{});
       }
-      close(pipeFds[1]);
-      std::string output;
-      char buffer[4096];
-      ssize_t got;
-      while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-      close(pipeFds[0]);
-      int status = 0;
-      waitpid(child, &status, 0);
-      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), 0);
-      EXPECT_EQ(output, cleanConsole.text());
-      EXPECT_EQ(dir.Read("ROLLCRDM.HTM"), clean.Read("ROLLCRDM.HTM"));
-      EXPECT_EQ(test::Names(dir.File("ROLLPREV")), std::vector<std::string>{"2026-11-29"});
-      EXPECT_EQ(test::Names(dir.File("ROLLPREV/2026-11-29")), (std::vector<std::string>{"MEMOUT.DAT", "ORGOUT.DAT"}));
-      EXPECT_EQ(dir.Read("ROLLPREV/2026-11-29/MEMOUT.DAT"), kBase);
-      EXPECT_EQ(test::HiddenFiles(dir), std::vector<std::string>{});
     }
   }
 }

@@ -32,6 +32,7 @@ struct Written {
   std::optional<std::string> failure;
   bool saidOutOfMemory = false;  // memory ran out as its console was recorded: the rest is that message
   bool done = false;             // under the pool's lock
+  KeepLater keep;                // the change report's keeping, done once every report is in place
 };
 
 void WriteInto(const Report& report, const ReportContext& context, Written& written) {
@@ -47,6 +48,11 @@ void WriteInto(const Report& report, const ReportContext& context, Written& writ
     written.saidOutOfMemory = true;
     written.failure.reset();
   }
+}
+
+void Tell(const Written& written, Console& console) {
+  written.said.PlayTo(console);
+  if (written.saidOutOfMemory) console.Write("Out of memory.\n");
 }
 
 std::size_t Threads(std::size_t reports) {
@@ -143,6 +149,7 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
   const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
 
   std::vector<Written> written(reports.size());
+  std::size_t told = 0;
   {
     // Until every report is written, one in place does not end the run's exposure to a signal.
     const MoreReportsToCome more;
@@ -152,7 +159,8 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     // Each thread takes the next report in the table's order until none is left.
     const auto work = [&] {
       for (std::size_t i = next.fetch_add(1); i < reports.size(); i = next.fetch_add(1)) {
-        WriteInto(reports[i], {current, withheld, options, today, files, folders, written[i].said}, written[i]);
+        WriteInto(reports[i], {current, withheld, options, today, files, folders, written[i].said, &written[i].keep},
+                  written[i]);
         {
           const std::lock_guard<std::mutex> held(lock);
           written[i].done = true;
@@ -183,19 +191,32 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     } catch (const std::bad_alloc&) {
     }
     if (threads.empty()) work();
-    // Each report told as soon as it and those before it are written, in the table's order.
-    for (Written& each : written) {
+    // Each report told as soon as it and those before it are written, in the table's order, up to one whose
+    // keeping is still to come.
+    for (; told < written.size(); ++told) {
+      Written& each = written[told];
       {
         std::unique_lock<std::mutex> held(lock);
         finished.wait(held, [&] { return each.done; });
       }
-      each.said.PlayTo(console);
-      if (each.saidOutOfMemory) console.Write("Out of memory.\n");
+      if (each.keep) break;
+      Tell(each, console);
     }
     threads.clear();
   }
 
-  const int contents = WriteContents(written, current, withheld, options, files, folders, console, today);
+  RecordedConsole contentsSaid;
+  const int contents = WriteContents(written, current, withheld, options, files, folders, contentsSaid, today);
+  // Every report is in place now, or was not written and left nothing: a signal would only cut keeping short,
+  // and half a kept export is worth nothing, so from here on none ends the run.
+  SetReportInPlace();
+  for (Written& each : written) {
+    if (!each.keep) continue;
+    const int kept = WriteTelling(each.said, nullptr, [&] { return each.keep(each.said); });
+    if (each.status == 0) each.status = kept;
+  }
+  for (; told < written.size(); ++told) Tell(written[told], console);
+  contentsSaid.PlayTo(console);
   for (const Written& each : written) {
     if (each.status != 0) return each.status;
   }

@@ -1,6 +1,7 @@
 #include "driver/change_run.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace rollcard {
 
 int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withheld, const Options& options,
-                    Files& files, Folders& folders, Console& console, const Date& today) {
+                    Files& files, Folders& folders, Console& console, const Date& today, KeepLater* keepLater) {
   FolderEntry membership;
   if (int code = folders.Inspect(options.membershipPath, membership)) {
     throw FileError(FileError::Op::Read, options.membershipPath, code);
@@ -19,7 +20,9 @@ int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withh
   if (membership.kind == EntryKind::Missing) throw FileError(FileError::Op::Open, options.membershipPath, ENOENT);
   const Date currentDay = membership.modifiedDay;
 
-  KeptExports kept(FolderOf(options.membershipPath), files, folders, console);
+  // Shared, as keeping may outlive this call (keepLater).
+  const auto keptExports = std::make_shared<KeptExports>(FolderOf(options.membershipPath), files, folders, console);
+  KeptExports& kept = *keptExports;
   // The newest kept export whose files differ from these; one that is the same says that these are kept.
   bool alreadyKept = false;
   std::vector<const KeptExport*> candidates;
@@ -63,6 +66,10 @@ int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withh
   }
   WriteChangeReport(input, withheld, files, options.outputPath, options.includeSensitive, today, console);
   if (kept.problem() != 0) return kept.problem();
+  if (keep && keepLater) {
+    *keepLater = [keptExports, currentDay](Console& later) { return keptExports->Keep(currentDay, later); };
+    return 0;
+  }
   if (keep) return kept.Keep(currentDay, console);
   if (!alreadyKept) console.Write("This export is older than the two kept ones, and is not kept.\n");
   return 0;

@@ -3,6 +3,8 @@
 // keeps nothing.
 #pragma once
 
+#include <functional>
+
 #include "driver/options.h"
 #include "driver/read_export.h"
 #include "model/withheld.h"
@@ -17,7 +19,12 @@ namespace rollcard {
 // `current` when it is not kept yet, leaving out the `withheld` households. Returns 0, or the error number that
 // kept ROLLPREV from being used or the export from being kept (the report is written by then). Throws FileError
 // when the report cannot be written, and then keeps nothing.
+// With `keepLater`, keeping is not done but handed over there, for a run that writes other reports beside this
+// one to do once they are all in place, when a signal no longer ends the run: it says on the console it is
+// given what keeping says, and returns the status above.
+using KeepLater = std::function<int(Console& console)>;
 int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withheld, const Options& options,
-                    Files& files, Folders& folders, Console& console, const Date& today);
+                    Files& files, Folders& folders, Console& console, const Date& today,
+                    KeepLater* keepLater = nullptr);
 
 }  // namespace rollcard

@@ -66,7 +66,7 @@ int ChangeReport(const ReportContext& c, const std::string& path) {
   const WithheldHouseholds& withheld = c.withheld.Use(c.console);
   Options options = c.options;
   options.outputPath = path;
-  return RunChangeReport(c.current, withheld, options, c.files, c.folders, c.console, c.today);
+  return RunChangeReport(c.current, withheld, options, c.files, c.folders, c.console, c.today, c.keepLater);
 }
 
 // The order is the usage text's and the order /a tells them in.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/change_run.h"
 #include "driver/options.h"
 #include "driver/read_export.h"
 #include "driver/recorded_console.h"
@@ -44,6 +45,7 @@ struct ReportContext {
   Files& files;
   Folders& folders;
   Console& console;
+  KeepLater* keepLater = nullptr;  // where the change report hands over its keeping, in a run of several reports
 };
 
 struct Report {

@@ -34,6 +34,19 @@ inline constexpr int kPendingTemporaries = 16;
 void SetPendingTemporary(const std::string& path);
 void SetReportInPlace();
 
+// A temporary file beside the one its thread's report is written into, such as the one a library writes its
+// own bytes into: while one lives, an ending signal removes that file too. Made in a hold, with the file.
+class PendingTemporary {
+ public:
+  explicit PendingTemporary(const std::string& path);
+  ~PendingTemporary();
+  PendingTemporary(const PendingTemporary&) = delete;
+  PendingTemporary& operator=(const PendingTemporary&) = delete;
+
+ private:
+  void* slot_ = nullptr;  // none when every slot is taken, or the path too long to keep
+};
+
 // While one lives, a report put in place is not the run's last: a run that writes several reports holds one
 // while they are written, so that a signal still ends it between them.
 class MoreReportsToCome {

@@ -7,9 +7,11 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/process.h"
 #include "report/household_heading.h"
 #include "report/month.h"
 #include "report/name_parts.h"
@@ -338,7 +340,13 @@ class LibraryFile {
  public:
   LibraryFile(Files& files, const std::string& path) : files_(files) {
     std::unique_ptr<OutputFile> file;
-    int error = files_.CreateTemporary(path, true, path_, file);
+    int error;
+    {
+      // A signal that ends the run removes it too, once its name is known.
+      const EndingSignalsHeld held;
+      error = files_.CreateTemporary(path, true, path_, file);
+      if (error == 0) pending_.emplace(path_);
+    }
     // The library opens it itself: ours is closed first, as Windows lets only one writer have it.
     if (error == 0) error = file->Close();
     if (error != 0) {
@@ -346,7 +354,11 @@ class LibraryFile {
       throw FileError(FileError::Op::Open, path, error);
     }
   }
-  ~LibraryFile() { files_.Remove(path_); }
+  ~LibraryFile() {
+    const EndingSignalsHeld held;
+    files_.Remove(path_);
+    pending_.reset();
+  }
   LibraryFile(const LibraryFile&) = delete;
   LibraryFile& operator=(const LibraryFile&) = delete;
 
@@ -355,6 +367,7 @@ class LibraryFile {
  private:
   Files& files_;
   std::string path_;
+  std::optional<PendingTemporary> pending_;
 };
 
 // Sends the workbook's bytes into the report. 0, or the error number.

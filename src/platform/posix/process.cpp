@@ -145,6 +145,22 @@ void SetPendingTemporary(const std::string& path) {
   }
 }
 
+PendingTemporary::PendingTemporary(const std::string& path) {
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
+  for (PendingSlot& slot : pendingSlots) {
+    int free = kFree;
+    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(kPending);
+    slot_ = &slot;
+    return;
+  }
+}
+
+PendingTemporary::~PendingTemporary() {
+  if (slot_) static_cast<PendingSlot*>(slot_)->state.store(kFree);
+}
+
 void SetReportInPlace() {
   ReleaseOwnSlot();
   if (reportsToCome.load() == 0) reportInPlace.store(1);

@@ -75,6 +75,21 @@ void SetPendingTemporary(const std::string& path) {
   }
 }
 
+PendingTemporary::PendingTemporary(const std::string& path) {
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.pending) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.pending = true;
+    slot_ = &slot;
+    return;
+  }
+}
+
+PendingTemporary::~PendingTemporary() {
+  if (slot_) static_cast<PendingSlot*>(slot_)->pending = false;
+}
+
 void SetReportInPlace() {
   ReleaseOwnSlot();
   if (reportsToCome.load() == 0) reportInPlace = true;
