@@ -16,9 +16,9 @@ namespace {
 
 // The settings as one line of text, to compare whole.
 std::string Describe(const Settings& settings) {
-  return std::string(settings.labelSheet->number) + " first " + std::to_string(settings.firstLabel) +
-         (settings.labelOrder == LabelOrder::PostalCode ? " postal code" : " surname") +
-         (settings.labelOutlines ? " outlines" : "");
+  return std::string(settings.labels.sheet->number) + " first " + std::to_string(settings.labels.firstLabel) +
+         (settings.labels.order == LabelOrder::PostalCode ? " postal code" : " surname") +
+         (settings.labels.outlines ? " outlines" : "");
 }
 
 TEST(SettingsFileTest, EachLineAloneOnTheDefaults) {

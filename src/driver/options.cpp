@@ -50,6 +50,7 @@ constexpr ReportOption kReportOptions[] = {
     {'o', ReportType::CallingsList, "ROLLCRDO.HTM", true, false},
     {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", false, true},
     {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", true, true},  // of both exports
+    {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", false, false},
 };
 
 // Only the deciding characters count: /files acts as /f, /xcallings as /xc.

@@ -20,7 +20,8 @@ enum class ReportType {
   BirthdayList,
   CallingsList,
   TeachingRoutes,
-  ChangeReport
+  ChangeReport,
+  MailingLabels
 };
 
 struct Options {

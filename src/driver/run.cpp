@@ -6,6 +6,7 @@
 #include "driver/change_run.h"
 #include "driver/options.h"
 #include "driver/read_export.h"
+#include "input/settings_file.h"
 #include "input/withheld_file.h"
 #include "platform/console_window.h"
 #include "platform/file_error.h"
@@ -15,6 +16,7 @@
 #include "report/callings_list.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
+#include "report/mailing_labels.h"
 #include "report/member_directory.h"
 #include "report/phone_list.h"
 #include "report/teaching_routes.h"
@@ -54,6 +56,10 @@ void WriteSelectedReport(const LoadedExport& current, const Options& options, Fi
     case ReportType::TeachingRoutes:
       WriteTeachingRoutes(stake, ReadWithheld(files, folders, console), current.teachersRead, files, path, today,
                           console);
+      break;
+    case ReportType::MailingLabels:
+      // For the office's own mail: WITHHELD.TXT does not act on them.
+      WriteMailingLabels(stake, ReadSettings(files, folders, console).labels, files, path, console);
       break;
     case ReportType::ChangeReport:
       break;  // a run of its own: RunChangeReport

@@ -73,21 +73,21 @@ constexpr SettingsKey kKeys[] = {
     {"label sheet",
      [](std::string_view value, Settings& settings) {
        const LabelSheet* sheet = FindLabelSheet(value);
-       if (sheet) settings.labelSheet = sheet;
+       if (sheet) settings.labels.sheet = sheet;
        return sheet != nullptr;
      }},
     {"first label",
      [](std::string_view value, Settings& settings) {
        const std::optional<int> position = Position(value);
-       if (position) settings.firstLabel = *position;
+       if (position) settings.labels.firstLabel = *position;
        return position.has_value();
      }},
     {"label order",
      [](std::string_view value, Settings& settings) {
        if (SameWords(value, "postal code")) {
-         settings.labelOrder = LabelOrder::PostalCode;
+         settings.labels.order = LabelOrder::PostalCode;
        } else if (SameWords(value, "surname")) {
-         settings.labelOrder = LabelOrder::Surname;
+         settings.labels.order = LabelOrder::Surname;
        } else {
          return false;
        }
@@ -96,7 +96,7 @@ constexpr SettingsKey kKeys[] = {
     {"label outlines",
      [](std::string_view value, Settings& settings) {
        const std::optional<bool> yes = YesOrNo(value);
-       if (yes) settings.labelOutlines = *yes;
+       if (yes) settings.labels.outlines = *yes;
        return yes.has_value();
      }},
 };
@@ -144,10 +144,10 @@ Settings ReadSettings(Files& files, Folders& folders, Console& console) {
       const bool cut = !complete && line.size() == kSettingsLineMax;
       if (cut) reader.SkipRestOfLine();
       if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-      const int firstLabel = settings.firstLabel;
+      const int firstLabel = settings.labels.firstLabel;
       if (cut || !ApplySettingsLine(line, settings)) {
         TellIgnored(number, line, console);
-      } else if (settings.firstLabel != firstLabel) {
+      } else if (settings.labels.firstLabel != firstLabel) {
         firstLabelLine = number;
         firstLabelText = line;
       }
@@ -156,9 +156,9 @@ Settings ReadSettings(Files& files, Folders& folders, Console& console) {
     console.Write(error.Message());
     return {};
   }
-  if (settings.firstLabel > settings.labelSheet->labelsPerSheet()) {
+  if (settings.labels.firstLabel > settings.labels.sheet->labelsPerSheet()) {
     TellIgnored(firstLabelLine, firstLabelText, console);
-    settings.firstLabel = 1;
+    settings.labels.firstLabel = 1;
   }
   return settings;
 }

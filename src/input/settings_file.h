@@ -18,13 +18,10 @@ inline constexpr const char* kSettingsPath = "ROLLCARD.INI";
 // Longest line read, LF included; the rest of a longer line is passed over, and the line is told as ignored.
 inline constexpr std::size_t kSettingsLineMax = 1023;
 
-enum class LabelOrder { PostalCode, Surname };
-
 struct Settings {
-  const LabelSheet* labelSheet = &DefaultLabelSheet();  // label sheet = 5160
-  int firstLabel = 1;                                   // first label = 7: a part-used sheet's first free place
-  LabelOrder labelOrder = LabelOrder::PostalCode;       // label order = postal code, or surname
-  bool labelOutlines = false;                           // label outlines = yes
+  // label sheet = 5160, first label = 7 (a part-used sheet's first free place), label order = postal code or
+  // surname, label outlines = yes
+  LabelSettings labels;
 };
 
 // Applies one line (without its LF) to `settings`: true for a comment or a known key with a good value, false

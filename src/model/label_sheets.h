@@ -39,6 +39,17 @@ inline const LabelSheet& DefaultLabelSheet() { return LabelSheets().front(); }
 // The sheet with this number, in any letter case; none when no sheet has it.
 const LabelSheet* FindLabelSheet(std::string_view number);
 
+enum class LabelOrder { PostalCode, Surname };
+
+// How a run lays its labels out: on which sheet, from which place of the first one, in which order, and
+// whether each label's outline is drawn (for a test print on plain paper held against a sheet).
+struct LabelSettings {
+  const LabelSheet* sheet = &DefaultLabelSheet();
+  int firstLabel = 1;  // from 1, across then down, at most the sheet's labelsPerSheet()
+  LabelOrder order = LabelOrder::PostalCode;
+  bool outlines = false;
+};
+
 // Where a label goes: its sheet, counting from 0, and its top left corner on that sheet in the sheet's unit.
 struct LabelPlace {
   std::size_t sheet = 0;
