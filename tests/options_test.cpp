@@ -65,6 +65,9 @@ TEST(OptionsTest, ArgumentsActInOrderAndLaterOnesOverride) {
       {{"/Monthly", "/!", "/xt"}, ReportType::ChangeReport, "ROLLCRDM.HTM", true, true, false},
       {{"/f", "/m"}, ReportType::ChangeReport, "ROLLCRDM.HTM", false, false, false},
       {{"/m", "/d"}, ReportType::MemberDirectory, "ROLLCRDD.HTM", false, false, false},
+      {{"/l"}, ReportType::MailingLabels, "ROLLCRDL.HTM", false, false, false},
+      {{"/Labels", "/!"}, ReportType::MailingLabels, "ROLLCRDL.HTM", true, false, false},
+      {{"/l", "/c"}, ReportType::ContactList, "ROLLCARD.CSV", false, false, false},
   };
   for (const Case& c : cases) {
     Options options;
