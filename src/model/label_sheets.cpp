@@ -38,9 +38,11 @@ LabelPlace PlaceOfLabel(const LabelSheet& sheet, int firstLabel, std::size_t ind
   const std::size_t slot = static_cast<std::size_t>(firstLabel - 1) + index;
   const std::size_t position = slot % perSheet;
   const auto across = static_cast<std::size_t>(sheet.across);
+  const std::size_t column = position % across;
+  const std::size_t row = position / across;
   // Each place is reckoned from the sheet's edge, never from the label before it, so that nothing adds up.
-  return {slot / perSheet, sheet.sideMargin + static_cast<double>(position % across) * sheet.pitchAcross,
-          sheet.topMargin + static_cast<double>(position / across) * sheet.pitchDown};
+  return {slot / perSheet, sheet.sideMargin + static_cast<double>(column) * sheet.pitchAcross,
+          sheet.topMargin + static_cast<double>(row) * sheet.pitchDown};
 }
 
 std::size_t SheetsFor(const LabelSheet& sheet, int firstLabel, std::size_t labels) {
