@@ -15,23 +15,13 @@ namespace rollcard {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Words typed with one blank or several between them, in any letter case: "Label  Sheet" is "label sheet".
 bool SameWords(std::string_view typed, std::string_view words) {
   for (std::size_t i = 0;; ++i) {
     if (typed.empty() || i == words.size()) return typed.empty() && i == words.size();
     if (words[i] == ' ') {
       if (!IsBlankOrTab(typed.front())) return false;
-      while (IsBlankOrTab(typed.front())) typed.remove_prefix(1);
+      while (!typed.empty() && IsBlankOrTab(typed.front())) typed.remove_prefix(1);
       continue;
     }
     if (LowerAscii(typed.front()) != words[i]) return false;
@@ -110,12 +100,12 @@ void TellIgnored(std::int64_t number, std::string_view line, Console& console) {
 
 bool ApplySettingsLine(std::string_view line, Settings& settings) {
   // The line is text: it ends at a NUL byte as any other text does.
-  line = Trim(line.substr(0, line.find('\0')));
+  line = TrimBlanksAndTabs(line.substr(0, line.find('\0')));
   if (line.empty() || line.front() == ';' || line.front() == '#') return true;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
-  const std::string_view key = Trim(line.substr(0, equals));
-  const std::string_view value = Trim(line.substr(equals + 1));
+  const std::string_view key = TrimBlanksAndTabs(line.substr(0, equals));
+  const std::string_view value = TrimBlanksAndTabs(line.substr(equals + 1));
   for (const SettingsKey& row : kKeys) {
     if (SameWords(key, row.name)) return row.apply(value, settings);
   }
@@ -143,7 +133,7 @@ Settings ReadSettings(Files& files, Folders& folders, Console& console) {
     for (std::int64_t number = 1; reader.ReadLine(line, complete, kSettingsLineMax); ++number) {
       const bool cut = !complete && line.size() == kSettingsLineMax;
       if (cut) reader.SkipRestOfLine();
-      if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+      if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
       const int firstLabel = settings.labels.firstLabel;
       if (cut || !ApplySettingsLine(line, settings)) {
         TellIgnored(number, line, console);
