@@ -150,6 +150,19 @@ def main():
     stake = os.path.join(work, "stake")
     os.makedirs(stake)
     subprocess.run([generate, "13000", stake, "5"], check=True, stdout=subprocess.DEVNULL)
+    # The sample ward with a street address of the field's whole 40 characters and a head's given names too long
+    # for one line with the household's names: a label cut with "…" and one with the short name.
+    awkward = os.path.join(work, "awkward")
+    shutil.copytree(examples, awkward)
+    with open(os.path.join(awkward, "MEMOUT.DAT"), "rb") as f:
+        lines = f.read().split(b"\n")
+    for i, line in enumerate(lines):
+        if line[20:60].startswith(b"Abernathy, Thomas"):
+            lines[i] = line[:145] + b"12345 North Wandering Meadows Boulevard W" + line[185:]
+        if line[20:60].startswith(b"Castellan, Marco"):
+            lines[i] = line[:20] + b"Castellan, Maximiliano Bartholomew Augus" + line[60:]
+    with open(os.path.join(awkward, "MEMOUT.DAT"), "wb") as f:
+        f.write(b"\n".join(lines))
     # name, folder, settings, labels per sheet, first label and its place on the sheet (the maker's figures, in
     # the sheet's unit), in postal code order
     documents = [
@@ -158,6 +171,7 @@ def main():
                              "label outlines = yes\r\n", 21, 5, (7.25 + 66.04, 15.15 + 38.1), False),
         ("stake-5160", stake, "first label = 29\r\n", 30, 29, (0.1875 + 2.75, 0.5 + 9), True),
         ("stake-L7160", stake, "label sheet = l7160\r\n", 21, 1, (7.25, 15.15), True),
+        ("awkward-L7160", awkward, "label sheet = L7160\r\n", 21, 1, (7.25, 15.15), True),
     ]
     failures = []
     fail = failures.append
@@ -172,6 +186,8 @@ def main():
         said = re.search(r"  (\d+) labels on (\d+) sheets", console)
         if run.returncode != 0 or not said or "Ignored line" in console:
             raise SystemExit(f"{name}: rollcard said {console!r} (status {run.returncode})")
+        if name.startswith("awkward") and "  1 labels shortened\n" not in console:
+            raise SystemExit(f"{name}: rollcard said {console!r}, not that a label was shortened")
         page = os.path.join(folder_copy, "ROLLCRDL.HTM")
         with open(page, encoding="utf-8") as f:
             labels = Labels(f.read())
