@@ -63,6 +63,7 @@ compare() {
       /f*|/F*) report=ROLLCRDF.TXT ;; /p*|/P*) report=ROLLCRDP.TXT ;; /c*|/C*) report=ROLLCARD.CSV ;;
       /v*|/V*) report=ROLLCARD.VCF ;; /d*|/D*) report=ROLLCRDD.HTM ;; /b*|/B*) report=ROLLCRDB.HTM ;;
       /o*|/O*) report=ROLLCRDO.HTM ;; /t*|/T*) report=ROLLCRDT.HTM ;; /m*|/M*) report=ROLLCRDM.HTM ;;
+      /l*|/L*) report=ROLLCRDL.HTM ;;
     esac
   done
   local name="$(basename "$input") $*"
@@ -96,7 +97,13 @@ for input in "$work/ward" "$work/stake"; do
   compare "$input" /o
   compare "$input" /t
   compare "$input" /m
+  compare "$input" /l
 done
+# The labels on A4 from place 5, with ROLLCARD.INI saved as UTF-16 and a line to ignore.
+mkdir -p "$work/labels" && cp examples/* "$work/labels"
+printf '\xff\xfel\0a\0b\0e\0l\0 \0s\0h\0e\0e\0t\0=\0L\x007\x001\x006\x000\0\r\0\n\0f\0i\0r\0s\0t\0 \0l\0a\0b\0e\0l\0=\x005\0\r\0\n\0x\0\r\0\n\0' \
+  > "$work/labels/ROLLCARD.INI"
+compare "$work/labels" /l
 # The change report against an export kept by the Linux build, with a phone changed since.
 mkdir -p "$work/month" && cp examples/* "$work/month"
 (cd "$work/month" && "$linux" /m >/dev/null && sed -i 's/555-0133/555-0199/' MEMOUT.DAT)
