@@ -19,7 +19,7 @@ program=$PWD/build/bench/rollcard
 generate=$PWD/build/bench/bench/rollcard-generate
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
-reports=(contact family phone vcard directory birthdays callings routes spreadsheet)
+reports=(contact family phone vcard directory birthdays callings routes spreadsheet labels)
 before=${ROLLCARD_BENCH_BEFORE:-}
 [ -n "${ROLLCARD_BENCH_REPORTS:-}" ] && read -r -a reports <<<"$ROLLCARD_BENCH_REPORTS"
 work=$(mktemp -d)
@@ -42,7 +42,7 @@ best_of() {  # prints "seconds peak_kb" of the best of $runs runs of "$@" in $di
   echo "$best $peak"
 }
 option_of() { case $1 in contact) echo "" ;; family) echo /f ;; phone) echo /p ;; vcard) echo /v ;; directory) echo /d ;; birthdays) echo /b ;;
-  callings) echo /o ;; routes) echo /t ;; spreadsheet) echo /s ;; esac; }
+  callings) echo /o ;; routes) echo /t ;; spreadsheet) echo /s ;; labels) echo /l ;; esac; }
 
 # One stake: the floor, then each report. Prints table rows and leaves "report seconds" pairs in $dir/times.
 measure() {

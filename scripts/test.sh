@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake g++ make libgtest-dev clang libclang-rt-dev clang-format clang-tidy \
   groff man-db dpkg-dev file python3-vobject libez-vcard-java libvinnie-java default-jdk-headless \
-  chromium poppler-utils fonts-liberation2 pkg-config libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
+  chromium firefox-esr poppler-utils fonts-liberation2 pkg-config libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
 # ical.js, one of the parsers that read the address book in the tests: the version its lock file pins, into
 # build/npm (nothing global), again only when the lock file changes.
 command -v npm >/dev/null || scripts/deps.sh nodejs npm
@@ -16,6 +16,16 @@ if ! cmp -s tests/vcard_readers/package-lock.json build/npm/package-lock.json; t
   # A failed install leaves no lock file behind, so that the next run tries again.
   (cd build/npm && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) || {
     rm -f build/npm/package-lock.json
+    exit 1
+  }
+fi
+# puppeteer-core, which prints pages in the system's Chromium and Firefox for the tests, into build/npm-print the
+# same way; it never downloads a browser of its own.
+if ! cmp -s tests/print_driver/package-lock.json build/npm-print/package-lock.json; then
+  mkdir -p build/npm-print
+  cp tests/print_driver/package.json tests/print_driver/package-lock.json build/npm-print/
+  (cd build/npm-print && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) || {
+    rm -f build/npm-print/package-lock.json
     exit 1
   }
 fi
@@ -32,7 +42,7 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPIL
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" | tee build/test/ctest.log
 # The tests that need the generator, the vCard parsers or the browser must have run, not been left out.
-for needed in VcardClient VcardIcalJs VcardEzVcard PrintedPages SpreadsheetReaders LayersRules InstallAndPackage; do
+for needed in VcardClient VcardIcalJs VcardEzVcard PrintedPages SpreadsheetReaders MailingLabelsPrint LayersRules InstallAndPackage; do
   grep -qE "Test +#[0-9]+: $needed \.+ +Passed" build/test/ctest.log || { echo "test.sh: $needed did not run" >&2; exit 1; }
 done
 

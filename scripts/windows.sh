@@ -101,6 +101,7 @@ compare() {
       /v*|/V*) report=ROLLCARD.VCF ;; /d*|/D*) report=ROLLCRDD.HTM ;; /b*|/B*) report=ROLLCRDB.HTM ;;
       /o*|/O*) report=ROLLCRDO.HTM ;; /t*|/T*) report=ROLLCRDT.HTM ;; /m*|/M*) report=ROLLCRDM.HTM ;;
       /s*|/S*) report=ROLLCRDS.XLSX ;;
+      /l*|/L*) report=ROLLCRDL.HTM ;;
     esac
   done
   local name="$(basename "$input") $*"
@@ -136,11 +137,17 @@ for input in "$work/ward" "$work/stake"; do
   compare "$input" /m
   compare "$input" /s
   compare "$input" /! /s
+  compare "$input" /l
 done
 # The same bytes mean the same cells; openpyxl reads the Windows build's workbook, to show it whole.
 /usr/bin/python3 -c 'import openpyxl, sys; book = openpyxl.load_workbook(sys.argv[1], read_only=True)
 print("workbook of the Windows build:", ", ".join(f"{s.title} {s.max_row} rows" for s in book.worksheets))' \
   "$work/w/ROLLCRDS.XLSX"
+# The labels on A4 from place 5, with ROLLCARD.INI saved as UTF-16 and a line to ignore.
+mkdir -p "$work/labels" && cp examples/* "$work/labels"
+printf '\xff\xfel\0a\0b\0e\0l\0 \0s\0h\0e\0e\0t\0=\0L\x007\x001\x006\x000\0\r\0\n\0f\0i\0r\0s\0t\0 \0l\0a\0b\0e\0l\0=\x005\0\r\0\n\0x\0\r\0\n\0' \
+  > "$work/labels/ROLLCARD.INI"
+compare "$work/labels" /l
 # The change report against an export kept by the Linux build, with a phone changed since.
 mkdir -p "$work/month" && cp examples/* "$work/month"
 (cd "$work/month" && "$linux" /m >/dev/null && sed -i 's/555-0133/555-0199/' MEMOUT.DAT)
@@ -153,8 +160,8 @@ compare "$work/no-callings"
 compare "$work/no-members"
 compare "$work/ward" /zz
 # /a: every report and the contents page the same, on the sample ward a month on and on the generated stake.
-reports="ROLLCARD.CSV ROLLCRDF.TXT ROLLCRDP.TXT ROLLCARD.VCF ROLLCRDD.HTM ROLLCRDB.HTM ROLLCRDO.HTM ROLLCRDT.HTM
-ROLLCRDM.HTM ROLLCARD.HTM"
+reports="ROLLCARD.CSV ROLLCRDF.TXT ROLLCRDP.TXT ROLLCARD.VCF ROLLCRDS.XLSX ROLLCRDD.HTM ROLLCRDB.HTM ROLLCRDO.HTM
+ROLLCRDT.HTM ROLLCRDL.HTM ROLLCRDM.HTM ROLLCARD.HTM"
 # same_reports NAME LINUX_FOLDER WINDOWS_FOLDER: every report of /a is in both, byte for byte.
 same_reports() {
   for report in $reports; do

@@ -71,6 +71,9 @@ TEST(OptionsTest, ArgumentsActInOrderAndLaterOnesOverride) {
       {{"/xt", "/S"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", false, true, false},
       {{"/p", "/s"}, ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", false, false, false},
       {{"/s", "/c"}, ReportType::ContactList, "ROLLCARD.CSV", false, true, true},
+      {{"/l"}, ReportType::MailingLabels, "ROLLCRDL.HTM", false, false, false},
+      {{"/Labels", "/!"}, ReportType::MailingLabels, "ROLLCRDL.HTM", true, false, false},
+      {{"/l", "/c"}, ReportType::ContactList, "ROLLCARD.CSV", false, false, false},
   };
   for (const Case& c : cases) {
     Options options;

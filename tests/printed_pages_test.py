@@ -501,7 +501,7 @@ def check_changes(name, html_path, pdf, console, expected):
     return not faults
 
 
-REPORTS = 10  # that /a writes, each linked from the contents page
+REPORTS = 11  # that /a writes, each linked from the contents page
 
 
 def check_contents(name, html_path, pdf):

@@ -32,6 +32,7 @@ TEST(ReportsTest, EveryRowNamesItsOptionFileTitleAndInputs) {
       {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", "birthday list (HTML)", false, false, true, false},
       {'o', ReportType::CallingsList, "ROLLCRDO.HTM", "callings list (HTML)", true, false, true, false},
       {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", false, true, true, false},
+      {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", "mailing labels (HTML)", false, false, false, false},
       {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", true, true, true, true},
   };
   ASSERT_EQ(Reports().size(), std::size(rows));

@@ -21,7 +21,8 @@ enum class ReportType {
   CallingsList,
   TeachingRoutes,
   ChangeReport,
-  MemberSpreadsheet
+  MemberSpreadsheet,
+  MailingLabels
 };
 
 struct Options {

@@ -4,12 +4,14 @@
 #include <new>
 
 #include "driver/change_run.h"
+#include "input/settings_file.h"
 #include "input/withheld_file.h"
 #include "report/address_book.h"
 #include "report/birthday_list.h"
 #include "report/callings_list.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
+#include "report/mailing_labels.h"
 #include "report/member_directory.h"
 #include "report/member_spreadsheet.h"
 #include "report/phone_list.h"
@@ -62,6 +64,11 @@ int TeachingRoutes(const ReportContext& c, const std::string& path) {
   WriteTeachingRoutes(c.current.stake, withheld, c.current.teachersRead, c.files, path, c.today, c.console);
   return 0;
 }
+int MailingLabels(const ReportContext& c, const std::string& path) {
+  // For the office's own mail: WITHHELD.TXT does not act on them.
+  WriteMailingLabels(c.current.stake, ReadSettings(c.files, c.folders, c.console).labels, c.files, path, c.console);
+  return 0;
+}
 int ChangeReport(const ReportContext& c, const std::string& path) {
   const WithheldHouseholds& withheld = c.withheld.Use(c.console);
   Options options = c.options;
@@ -92,6 +99,9 @@ constexpr Report kReports[] = {
      "Who holds which calling, organisation by organisation.", "Print", true, false, true, false, CallingsList},
     {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", "Teaching routes",
      "The teachers and the households they visit.", "Print", false, true, true, false, TeachingRoutes},
+    {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", "mailing labels (HTML)", "Mailing labels",
+     "A label for each household with an address, on the sheet ROLLCARD.INI names.", "Print on a sheet of labels",
+     false, false, false, false, MailingLabels},
     {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", "Change report",
      "What changed since the export kept in ROLLPREV.", "Print", true, true, true, true, ChangeReport},
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -14,5 +15,18 @@ namespace rollcard {
 // form. A read fails with EILSEQ where the file cannot have been saved as text: at a NUL byte of an 8-bit file,
 // and at a NUL character, a surrogate without its pair or an odd last byte of a UTF-16 one.
 std::unique_ptr<InputFile> ReadAsEditedText(std::unique_ptr<InputFile> file);
+
+// The byte order mark that an editor may put before the first line of UTF-8 (and that a UTF-16 file's becomes).
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether a person would see a blank: a blank or a TAB.
+inline bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The text without the blanks and TABs at either end, as a person typing into such a file means it.
+inline std::string_view TrimBlanksAndTabs(std::string_view text) {
+  while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace rollcard

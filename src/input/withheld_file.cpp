@@ -15,16 +15,6 @@ namespace rollcard {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A whole number: an optional sign and at least one digit, nothing else. Its value wraps as the export's
 // numbers do, so that equal digit strings match.
 std::optional<std::int32_t> WholeNumber(std::string_view text) {
@@ -40,12 +30,12 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
 
 WithheldLine DecodeWithheldLine(std::string_view line) {
   // The line is text: it ends at a NUL byte as any other text does.
-  line = Trim(TrimRight(line.substr(0, line.find('\0'))));
+  line = TrimBlanksAndTabs(TrimRight(line.substr(0, line.find('\0'))));
   if (line.empty() || line.front() == '#') return {};
   // A comment after the number: a "#" that follows a blank or a TAB.
   for (std::size_t i = 1; i < line.size(); ++i) {
     if (line[i] == '#' && IsBlankOrTab(line[i - 1])) {
-      line = Trim(line.substr(0, i));
+      line = TrimBlanksAndTabs(line.substr(0, i));
       break;
     }
   }
@@ -56,7 +46,7 @@ WithheldLine DecodeWithheldLine(std::string_view line) {
     }
   } else {
     std::optional<std::int32_t> unit = WholeNumber(line.substr(0, gap));
-    std::optional<std::int32_t> household = WholeNumber(Trim(line.substr(gap)));
+    std::optional<std::int32_t> household = WholeNumber(TrimBlanksAndTabs(line.substr(gap)));
     if (unit && household) return {WithheldLine::Kind::UnitAndHousehold, *unit, *household};
   }
   return {WithheldLine::Kind::NotANumber, 0, 0};
@@ -81,7 +71,7 @@ WithheldHouseholds ReadWithheld(Files& files, Folders& folders, Console& console
   std::vector<WithheldHouseholds::Line> named;
   for (std::int64_t number = 1; reader.ReadLine(line, complete, kWithheldLineMax); ++number) {
     if (!complete && line.size() == kWithheldLineMax) reader.SkipRestOfLine();
-    if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
     const WithheldLine decoded = DecodeWithheldLine(line);
     switch (decoded.kind) {
       case WithheldLine::Kind::Comment:

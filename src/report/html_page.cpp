@@ -68,16 +68,20 @@ std::string LongDate(const Date& day) {
 
 std::string PrintedOn(const Date& day) { return "Printed " + LongDate(day); }
 
-void AppendPageStart(std::string& out, const PageStart& page) {
-  const std::string printed = PrintedOn(page.printed);
+void AppendDocumentStart(std::string& out, std::string_view title) {
   AppendLine(out, "<!DOCTYPE html>");
   AppendLine(out, "<html lang=\"en\">");
   AppendLine(out, "<head>");
   AppendLine(out, "<meta charset=\"utf-8\">");
   AppendLine(out, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   out.append("<title>");
-  AppendHtml(out, page.title);
+  AppendHtml(out, title);
   AppendLine(out, "</title>");
+}
+
+void AppendPageStart(std::string& out, const PageStart& page) {
+  const std::string printed = PrintedOn(page.printed);
+  AppendDocumentStart(out, page.title);
   AppendLine(out, "<style>");
   // The margin boxes: filled on every page, so that the browser adds no header or footer of its own. They take
   // their font from the page, not from the body.
@@ -164,9 +168,7 @@ void AppendHouseholdHeading(std::string& out, const Stake& stake, const Househol
 void AppendCityLine(std::string& out, const Household& household) {
   if (household.city.empty() && household.zip.empty()) return;
   out.append("<bdi>");
-  AppendHtml(out, household.city);
-  if (!household.city.empty() && !household.zip.empty()) out.push_back(' ');
-  AppendHtml(out, household.zip);
+  AppendCityText<AppendHtml>(out, household);
   out.append("</bdi>");
 }
 

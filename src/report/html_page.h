@@ -37,6 +37,9 @@ struct PageStart {
   Date printed;
 };
 
+// Appends the start of the document up to its title, which is a text of the program's own.
+void AppendDocumentStart(std::string& out, std::string_view title);
+
 // Appends the document's head and the first sheet: the title, the lines under it and the day it was printed.
 void AppendPageStart(std::string& out, const PageStart& page);
 
@@ -71,8 +74,16 @@ void AppendHouseholdHeading(std::string& out, const Stake& stake, const Househol
 // teacher.
 inline constexpr std::string_view kWithheld = "(withheld)";
 
-// A household's city line as HTML, isolated: the city and its postal code after a blank ("Millbrook, ST
-// 99001"); nothing when it has neither.
+// A household's city line: the city and its postal code after a blank ("Millbrook, ST 99001"), each converted
+// by `Append`; nothing when it has neither.
+template <void (*Append)(std::string&, std::string_view)>
+void AppendCityText(std::string& out, const Household& household) {
+  Append(out, household.city);
+  if (!household.city.empty() && !household.zip.empty()) out.push_back(' ');
+  Append(out, household.zip);
+}
+
+// The city line as HTML, isolated.
 void AppendCityLine(std::string& out, const Household& household);
 
 // A member's name as HTML, isolated: the given name and the member's own surname ("Ines Delgado").
