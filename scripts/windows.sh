@@ -416,7 +416,13 @@ for attempt in 1 2 3 4 5 6 7 8; do
   done
   [[ $seen == *" "* ]] && kill -INT $pid
   status=0 && wait $pid || status=$?
-  left=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*' || true)
+  # A file marked for deletion goes when its last handle closes, which Wine's server may do a moment after the
+  # process it belonged to is gone: give it that moment.
+  for _ in $(seq 100); do
+    left=$(cd "$work/ctrl-c" && compgen -G '.ROLLC*' || true)
+    [ -z "$left" ] && break
+    sleep 0.02
+  done
   [ -z "$left" ] || { echo "windows: Ctrl-C in /a: $left left behind (status $status)" >&2; exit 1; }
   for report in $reports; do
     [ "$(cat "$work/ctrl-c/$report")" = $'an earlier report\r' ] || cmp -s "$work/ctrl-c/$report" "$work/ctrl-c-l/$report" ||
