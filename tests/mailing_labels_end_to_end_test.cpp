@@ -33,7 +33,7 @@ class MailingLabelsEndToEndTest : public ::testing::Test {
 
 const std::string kMembers = "  2 units read\n" + test::MembersPhase(12, 27);
 // The sample ward: 11 households with a head, one of them without an address.
-const std::string kWriting = test::WritingPhase(27, 10, "mailing labels (HTML)", "ROLLCRDL.HTM") +
+const std::string kWriting = test::WritingPhase(27, 12, "mailing labels (HTML)", "ROLLCRDL.HTM") +
                              "  10 labels on 1 sheets\n  1 households without an address left out\n";
 
 TEST_F(MailingLabelsEndToEndTest, ConsoleOrderAndOptionRules) {
@@ -75,7 +75,7 @@ TEST_F(MailingLabelsEndToEndTest, SettingsFile) {
   EXPECT_EQ(result.output, kMembers +
                                "  Ignored line 6 of ROLLCARD.INI: [label colour = red]\n"
                                "  Ignored line 7 of ROLLCARD.INI: [first label = 0]\n" +
-                               test::WritingPhase(27, 10, "mailing labels (HTML)", "ROLLCRDL.HTM") +
+                               test::WritingPhase(27, 12, "mailing labels (HTML)", "ROLLCRDL.HTM") +
                                "  10 labels on 2 sheets\n  1 households without an address left out\n");
   const std::string labels = dir.Read("ROLLCRDL.HTM");
   EXPECT_NE(labels.find("@page { size: 210mm 297mm; margin: 0; }\r\n"), std::string::npos);
@@ -110,7 +110,7 @@ TEST_F(MailingLabelsEndToEndTest, FailedWriteKeepsLastMonthsLabels) {
   const test::RunResult tooBig = Run({"/l"}, {.fileSizeLimit = 1000});
   EXPECT_EQ(tooBig.status, EFBIG);
   EXPECT_EQ(tooBig.output, kMembers + "Writing mailing labels (HTML) report to: [ROLLCRDL.HTM]..." +
-                               test::Spinner(27, 10) + test::WriteError("ROLLCRDL.HTM", EFBIG));
+                               test::Spinner(27, 12) + test::WriteError("ROLLCRDL.HTM", EFBIG));
   EXPECT_EQ(dir.Read("ROLLCRDL.HTM"), lastMonth);
   EXPECT_TRUE(test::HiddenFiles(dir).empty());
 }

@@ -241,6 +241,9 @@ void WriteMailingLabels(const Stake& stake, const LabelSettings& settings, Files
       AppendLabel(text, label, place, sheet);
     });
   }
+  // The households without a label, without an address or without a head, have a spinner step each too, as
+  // in every report.
+  for (std::size_t i = labelled.size(); i < stake.householdCount(); ++i) output.Household([](std::string&) {});
   if (!labelled.empty()) AppendLine(out, "</div>");
   AppendPageEnd(out);
   output.Commit();
