@@ -135,9 +135,10 @@ for input in "$work/ward" "$work/stake"; do
   compare "$input" /o
   compare "$input" /t
   compare "$input" /m
+  compare "$input" /l
+  # The spreadsheet last: the Windows build's workbook is read below.
   compare "$input" /s
   compare "$input" /! /s
-  compare "$input" /l
 done
 # The same bytes mean the same cells; openpyxl reads the Windows build's workbook, to show it whole.
 /usr/bin/python3 -c 'import openpyxl, sys; book = openpyxl.load_workbook(sys.argv[1], read_only=True)
