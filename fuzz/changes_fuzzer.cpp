@@ -88,14 +88,14 @@ void CheckMirror(const rollcard::Stake& a, const rollcard::Stake& b) {
       there[at(ChangeSection::NewMembers)] != back[at(ChangeSection::MembersGone)] ||
       there[at(ChangeSection::Changed)] != back[at(ChangeSection::Changed)] ||
       there[at(ChangeSection::CallingsBegun)] != back[at(ChangeSection::CallingsEnded)] ||
-      there[at(ChangeSection::NotMatched)] != back[at(ChangeSection::NotMatched)] || there[holder] != back[holder] ||
+      there[at(ChangeSection::Unmatched)] != back[at(ChangeSection::Unmatched)] || there[holder] != back[holder] ||
       there[holder + 1] != back[holder + 2]) {
     __builtin_trap();
   }
   // An export against itself changes nothing; only the members that it cannot tell apart are listed.
   const auto same = Counts(rollcard::CompareStakes(a, a, none, all, nullptr));
   for (std::size_t i = 0; i < same.size(); ++i) {
-    if (i != at(ChangeSection::NotMatched) && same[i] != 0) __builtin_trap();
+    if (i != at(ChangeSection::Unmatched) && same[i] != 0) __builtin_trap();
   }
 }
 

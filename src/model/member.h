@@ -65,18 +65,18 @@ struct Calling {
 // One home or visiting teaching assignment of a member.
 struct TeachingAssignment {
  private:
-  [[no_unique_address]] TwoNames assignments_;
+  [[no_unique_address]] TwoNames teachers_;
 
  public:
   int kind = 0;  // the record's first byte as a signed char: 'H', 'V' or anything else
   std::int32_t householdNumber = 0;
   std::int32_t position = 0;
 
-  std::string_view teacher1() const { return assignments_.first(); }   // up to 41 characters
-  std::string_view teacher2() const { return assignments_.second(); }  // up to 41 characters
+  std::string_view teacher1() const { return teachers_.first(); }   // up to 41 characters
+  std::string_view teacher2() const { return teachers_.second(); }  // up to 41 characters
   void SetTeachers(std::string_view first, std::string_view second) {
-    assignments_.SetFirst(first);
-    assignments_.SetSecond(second);
+    teachers_.SetFirst(first);
+    teachers_.SetSecond(second);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -128,7 +129,7 @@ class Page {
       case ChangeSection::MembersGone:
         AppendDirectoryMember(out, earlier_.members()[change.earlier], listed, includeSensitive_);
         return;
-      case ChangeSection::NotMatched: {
+      case ChangeSection::Unmatched: {
         const bool wasThere = change.earlier != kNoRecord;
         const Member& member = wasThere ? earlier_.members()[change.earlier] : current_.members()[change.current];
         out.append(kLineStart);
@@ -164,12 +165,12 @@ class Page {
 
   // A changed field: "Phone: 555-0133 → 555-0199", "Lucia: birth date 17 Apr → 18 Apr".
   void Field(std::string& out, const Change& change, std::string_view listed) const {
-    static constexpr std::string_view kLabels[] = {"", "Surname", "Address", "City", "Postal code", "Phone"};
-    if (change.field <= ChangedField::Phone) {
+    static constexpr std::string_view kLabels[] = {"Surname", "Address", "City", "Postal code", "Phone"};
+    if (const std::optional<HouseholdText> field = HouseholdTextOf(change.field)) {
       const Household& before = earlier_.households()[change.earlier];
       const Household& now = current_.households()[change.current];
-      const auto text = HouseholdField(change.field);
-      out.append(kLabels[static_cast<std::size_t>(change.field)]).append(": ");
+      const auto text = HouseholdField(*field);
+      out.append(kLabels[static_cast<std::size_t>(*field)]).append(": ");
       Value(out, before.*text);
       out.append(kArrow);
       Value(out, now.*text);
@@ -369,7 +370,7 @@ bool Shown(ChangeSection section, const CompareOptions& compared, std::size_t co
       return compared.callings;
     case ChangeSection::AssignmentsChanged:
       return compared.assignments;
-    case ChangeSection::NotMatched:
+    case ChangeSection::Unmatched:
       return count != 0;
     default:
       return true;
