@@ -13,6 +13,7 @@
 #include "report/member_directory.h"
 #include "report/month.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -387,15 +388,14 @@ std::string ExportDay(std::string_view which, const Date& day, int ofDay) {
 
 void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds& withheld, Files& files,
                        const std::string& path, bool includeSensitive, const Date& today, Console& console) {
-  ReportOutput output(files, path, {"Writing change report (HTML) report to: ", "", includeSensitive}, console);
-  auto step = [&] { output.Household([](std::string&) {}); };
+  SharedPage sharedPage(input.current, withheld, files, path,
+                        {"Writing change report (HTML) report to: ", "", includeSensitive}, console);
+  auto step = [&] { sharedPage.Household([](std::string&) {}); };
   std::vector<Change> changes;
   std::optional<WithheldInBoth> left;
   if (input.earlier) {
     left.emplace(input.earlier->stake, input.current, withheld);
     changes = CompareStakes(input.earlier->stake, input.current, *left, input.compared, step);
-  } else {
-    for (std::size_t i = 0; i < input.current.householdCount(); ++i) step();
   }
   std::array<std::size_t, kChangeSections> counts{};
   for (const Change& change : changes) ++counts[static_cast<std::size_t>(change.section)];
@@ -412,7 +412,7 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
   std::vector<std::string> titleLines;
   if (input.earlier) titleLines.push_back(ExportDay("Earlier export: ", input.earlier->day, input.earlier->ofDay));
   titleLines.push_back(ExportDay("This export: ", input.currentDay, 1));
-  std::string& out = output.out();
+  std::string& out = sharedPage.out();
   AppendPageStart(out, {"Membership changes", titleLines, names, kChangeStyle, today});
   if (!input.earlier) {
     out.append("<p class=\"notice\">");
@@ -440,19 +440,17 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
       AppendSectionStart(out, sheet, names[sheet]);
       it = WriteUnit(page, it, placed.cend(), out);
       AppendSectionEnd(out);
-      output.SendIfFull();
+      sharedPage.output().SendIfFull();
     }
   }
-  AppendPageEnd(out);
-  output.Commit();
-
+  std::string countLines;
   if (input.earlier) {
     for (std::size_t s = 0; s < kChangeSections; ++s) {
       if (!Shown(static_cast<ChangeSection>(s), input.compared, counts[s])) continue;
-      console.Write("  " + std::to_string(counts[s]) + " " + std::string(kCounted[s]) + "\n");
+      countLines += "  " + std::to_string(counts[s]) + " " + std::string(kCounted[s]) + "\n";
     }
   }
-  TellWithheld(input.current, withheld, console);
+  sharedPage.Commit(countLines);
 }
 
 }  // namespace rollcard
