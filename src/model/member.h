@@ -116,19 +116,6 @@ struct Member {
 // A million members and as many assignments are most of a run's memory: keep them this small.
 static_assert(sizeof(TeachingAssignment) <= 32 && sizeof(Member) <= 56);
 
-// Who a report is for. The clerk's own reports show children's birth years; the lists that are shared, such as
-// the printed directory, show no year at all, as they leave the building.
-enum class Audience { Office, Shared };
-
-// Whether a report shows a member's whole birth date (the year, and in the office's reports the age when above
-// 0) rather than the day and month alone: in the office's reports for children, members who are not heads and
-// are 20 or younger; in every report for everyone when sensitive information is wanted. A member whose birthDay
-// is 0 shows no birth data at all.
-inline bool ShowsFullBirthDate(const Member& member, bool head, bool includeSensitive,
-                               Audience audience = Audience::Office) {
-  return includeSensitive || (audience == Audience::Office && !head && member.age <= 20);
-}
-
 // A one-character field as text: empty for '\0'.
 inline std::string_view CharText(const char& c) { return c == '\0' ? std::string_view() : std::string_view(&c, 1); }
 

@@ -9,8 +9,8 @@
 
 #include "model/key_index.h"
 #include "platform/replacement_file.h"
+#include "report/household_block.h"
 #include "report/html_page.h"
-#include "report/member_directory.h"
 #include "report/month.h"
 #include "report/report_file.h"
 #include "report/shared_page.h"
