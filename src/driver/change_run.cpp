@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "input/kept_exports.h"
+#include "driver/export_keeper.h"
 #include "platform/file_error.h"
 #include "report/change_report.h"
 
@@ -19,7 +19,7 @@ int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withh
   if (membership.kind == EntryKind::Missing) throw FileError(FileError::Op::Open, options.membershipPath, ENOENT);
   const Date currentDay = membership.modifiedDay;
 
-  KeptExports kept(FolderOf(options.membershipPath), files, folders, console);
+  ExportKeeper kept(FolderOf(options.membershipPath), files, folders, console);
   // The newest kept export whose files differ from these; one that is the same says that these are kept.
   bool alreadyKept = false;
   std::vector<const KeptExport*> candidates;
