@@ -18,8 +18,8 @@
 namespace rollcard {
 
 // Writes the directory to `path`, dated `today`; with `includeSensitive` the file is its owner's alone. After
-// "done." the console tells what WITHHELD.TXT left out (TellWithheld). Throws FileError when the file cannot be
-// opened or written.
+// "done." the console tells what WITHHELD.TXT left out, as every shared page does. Throws FileError when the file
+// cannot be opened or written.
 void WriteMemberDirectory(const Stake& stake, const WithheldHouseholds& withheld, Files& files, const std::string& path,
                           bool includeSensitive, const Date& today, Console& console);
 

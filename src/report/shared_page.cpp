@@ -6,6 +6,21 @@
 
 namespace rollcard {
 
+namespace {
+
+// After "done.": how many households the page left out ("  2 households withheld") and how many entries of
+// WITHHELD.TXT named no household ("  1 withheld households not found"), each only when not 0.
+void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Console& console) {
+  if (withheld.empty()) return;
+  const WithheldHouseholds::Tally tally = withheld.Count(stake);
+  if (tally.withheld != 0) console.Write("  " + std::to_string(tally.withheld) + " households withheld\n");
+  if (tally.entriesNotFound != 0) {
+    console.Write("  " + std::to_string(tally.entriesNotFound) + " withheld households not found\n");
+  }
+}
+
+}  // namespace
+
 std::vector<UnitSection> SharedUnits(const Stake& stake, std::span<const std::uint8_t> withheld, bool everyHousehold) {
   std::vector<UnitSection> units = UnitSections(stake, everyHousehold);
   if (withheld.empty()) return units;

@@ -64,7 +64,8 @@ class SharedPage {
   void EndUnmatched();
 
   // Steps the households left, ends the page, puts it in its place ("done."), writes the page's own count
-  // lines, and tells what WITHHELD.TXT left out (TellWithheld). Throws FileError when the file cannot be written.
+  // lines, and tells what WITHHELD.TXT left out: "  2 households withheld" and "  1 withheld households not found",
+  // each only when not 0. Throws FileError when the file cannot be written.
   void Commit(std::string_view countLines = {});
 
  private:
