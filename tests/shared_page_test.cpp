@@ -44,7 +44,10 @@ struct Page {
 
 TEST(SharedPageTest, AUnitWhoseEveryHouseholdIsWithheldHasNoSectionAndIsNotNamed) {
   const LoadedExport earlier = test::Load(TwoUnits("555-0150"));
-  const LoadedExport current = test::Load(TwoUnits("555-0155"));
+  ExportFiles next = TwoUnits("555-0155");
+  // A calling begun in that unit, which the change report would list with its holder withheld.
+  next.callings.push_back(test::CallingLine("501", "RS", "Relief Society Secretary", "2611"));
+  const LoadedExport current = test::Load(next);
   const Page pages[] = {
       {"directory",
        [](const LoadedExport&, const LoadedExport& now, const WithheldHouseholds& withheld, const std::string& path,

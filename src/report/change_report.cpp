@@ -309,6 +309,15 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
   if (input.earlier) {
     left.emplace(input.earlier->stake, input.current, withheld);
     changes = CompareStakes(input.earlier->stake, input.current, *left, input.compared, step);
+    // A unit whose every household is withheld in both exports is named nowhere, as on every shared page: the
+    // changes it would list, a withheld holder's callings, go with it.
+    std::vector<std::int32_t> shown;
+    for (const UnitSection& unit : SharedUnits(input.earlier->stake, left->earlier)) shown.push_back(unit.unitNumber);
+    for (const UnitSection& unit : SharedUnits(input.current, left->current)) shown.push_back(unit.unitNumber);
+    std::sort(shown.begin(), shown.end());
+    std::erase_if(changes, [&](const Change& change) {
+      return !std::binary_search(shown.begin(), shown.end(), change.unitNumber);
+    });
   }
   std::array<std::size_t, kChangeSections> counts{};
   for (const Change& change : changes) ++counts[static_cast<std::size_t>(change.section)];
