@@ -33,6 +33,7 @@
 #include "input/withheld_file.h"
 #include "model/stake_changes.h"
 #include "platform/file_error.h"
+#include "platform/folders.h"
 #include "withheld_check.h"
 
 namespace {
@@ -183,8 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckMirror(earlier->stake, current.stake);
       const std::string page = rollcard::fuzz::ReadFile("ROLLCRDM.HTM");
       if (status == 0 && page != kEarlier) {
-        rollcard::fuzz::CheckNoWithheldName(page, rollcard::ReadWithheld(rollcard::SystemFiles(), console),
-                                            current.stake, &earlier->stake);
+        rollcard::fuzz::CheckNoWithheldName(
+            page, rollcard::ReadWithheld(rollcard::SystemFiles(), rollcard::SystemFolders(), console), current.stake,
+            &earlier->stake);
       }
     } catch (const rollcard::FileError&) {
     }
