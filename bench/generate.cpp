@@ -3,11 +3,11 @@
 // assignments for most members. Every name is made up from syllables.
 //
 // Shaped like real wards: household and member numbers run on through the stake, so that they repeat only where
-// their five columns force it (past 99,999), and about one line in a thousand of the optional files is an orphan.
+// their five columns force it (past 99,999), and about one line in a thousand of the optional files is unmatched.
 // Each unit has a hundred pairs of home teachers and eighty of visiting teachers: four households in five have
 // home teachers, one pair for all their members, and nine adult women in ten have visiting teachers.
 // With --crowded, the shape of a worst case: every unit numbers its households 1 to 400, so that teaching
-// assignments pile onto the first unit's households and many are orphans.
+// assignments pile onto the first unit's households and many are unmatched.
 // With --changed, the same stake as without it a month later: about 1% of its households changed, by a draw
 // of their own that leaves every other line as it was. A change is one of a new address and phone, a birth, a
 // member gone, the household gone, a household come after it, or a new calling.
@@ -174,11 +174,11 @@ int main(int argc, char** argv) {
       if (adult && gen.Chance(0.4)) {
         const auto& kind = kCallings[gen.Uniform(0, 5)];
         // The holder's number, or now and then one that no member has (while the stake leaves one free).
-        const bool orphan = !crowded && members < 99999 && gen.Chance(0.001);
+        const bool unmatched = !crowded && members < 99999 && gen.Chance(0.001);
         const int sinceMonth = gen.Uniform(1, 12);
         const int since = gen.Uniform(0, 25);
         if (written) {
-          orgout << rollcard::test::CallingLine(Digits(orphan ? 99999 : memberNumber, 5), kind[0], kind[1],
+          orgout << rollcard::test::CallingLine(Digits(unmatched ? 99999 : memberNumber, 5), kind[0], kind[1],
                                                 Digits(since, 2) + Digits(sinceMonth, 2))
                  << "\r\n";
         }

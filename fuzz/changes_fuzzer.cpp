@@ -33,6 +33,7 @@
 #include "input/withheld_file.h"
 #include "model/stake_changes.h"
 #include "platform/file_error.h"
+#include "platform/folders.h"
 #include "withheld_check.h"
 
 namespace {
@@ -88,14 +89,14 @@ void CheckMirror(const rollcard::Stake& a, const rollcard::Stake& b) {
       there[at(ChangeSection::NewMembers)] != back[at(ChangeSection::MembersGone)] ||
       there[at(ChangeSection::Changed)] != back[at(ChangeSection::Changed)] ||
       there[at(ChangeSection::CallingsBegun)] != back[at(ChangeSection::CallingsEnded)] ||
-      there[at(ChangeSection::NotMatched)] != back[at(ChangeSection::NotMatched)] || there[holder] != back[holder] ||
+      there[at(ChangeSection::Unmatched)] != back[at(ChangeSection::Unmatched)] || there[holder] != back[holder] ||
       there[holder + 1] != back[holder + 2]) {
     __builtin_trap();
   }
   // An export against itself changes nothing; only the members that it cannot tell apart are listed.
   const auto same = Counts(rollcard::CompareStakes(a, a, none, all, nullptr));
   for (std::size_t i = 0; i < same.size(); ++i) {
-    if (i != at(ChangeSection::NotMatched) && same[i] != 0) __builtin_trap();
+    if (i != at(ChangeSection::Unmatched) && same[i] != 0) __builtin_trap();
   }
 }
 
@@ -183,8 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckMirror(earlier->stake, current.stake);
       const std::string page = rollcard::fuzz::ReadFile("ROLLCRDM.HTM");
       if (status == 0 && page != kEarlier) {
-        rollcard::fuzz::CheckNoWithheldName(page, rollcard::ReadWithheld(rollcard::SystemFiles(), console),
-                                            current.stake, &earlier->stake);
+        rollcard::fuzz::CheckNoWithheldName(
+            page, rollcard::ReadWithheld(rollcard::SystemFiles(), rollcard::SystemFolders(), console), current.stake,
+            &earlier->stake);
       }
     } catch (const rollcard::FileError&) {
     }

@@ -71,8 +71,8 @@ std::string SilentCallings(int firstStep, int lines) {
   return "Processing callings from [ORGOUT.DAT]..." + Spinner(firstStep, lines) + "done.\n  " + std::to_string(lines) +
          " callings\n";
 }
-// n lines of a teachers file, each an orphan with these names.
-std::string OrphanTeachers(int firstStep, int lines, const std::string& names) {
+// n lines of a teachers file, each unmatched, with these names.
+std::string UnmatchedTeachers(int firstStep, int lines, const std::string& names) {
   std::string out = "Processing teachers from [HTVTOUT.DAT]...";
   for (int i = 0; i < lines; ++i) out += Spinner(firstStep + i, 1) + "  Orphaned teachers " + names + "\n";
   return out + "done.\n  " + std::to_string(lines) + " teachers\n";
@@ -283,19 +283,19 @@ std::vector<Case> Cases() {
       {"TeachersEmpty",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", ""); },
        {"/xc"},
-       kBaseRun + OrphanTeachers(1, 0, "") + CsvWriting(1, 1),
+       kBaseRun + UnmatchedTeachers(1, 0, "") + CsvWriting(1, 1),
        0,
        kBaseCsv},
       {"TeachersGarbage",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", Garbage()); },
        {"/xc"},
-       kBaseRun + OrphanTeachers(1, 2, "-") + CsvWriting(3, 1),
+       kBaseRun + UnmatchedTeachers(1, 2, "-") + CsvWriting(3, 1),
        0,
        kBaseCsv},
       {"TeachersHugeLine",
        [](auto& d) { d.Write("MEMOUT.DAT", kBase), d.Write("HTVTOUT.DAT", kHuge); },
        {"/xc"},
-       kBaseRun + OrphanTeachers(1, 173, std::string(41, 'A') + "-" + std::string(41, 'A')) + CsvWriting(174, 1),
+       kBaseRun + UnmatchedTeachers(1, 173, std::string(41, 'A') + "-" + std::string(41, 'A')) + CsvWriting(174, 1),
        0,
        kBaseCsv},
       {"TeachersNulBytes",
@@ -304,7 +304,7 @@ std::vector<Case> Cases() {
          d.Write("HTVTOUT.DAT", DosLines({test::TeachersLine('H', "Ro\0e"s, "\0Hidden"s, "9", "1")}));
        },
        {"/xc"},
-       kBaseRun + OrphanTeachers(1, 1, "Ro-") + CsvWriting(2, 1),
+       kBaseRun + UnmatchedTeachers(1, 1, "Ro-") + CsvWriting(2, 1),
        0,
        kBaseCsv},
 

@@ -62,9 +62,9 @@ TEST_F(ReadersTest, UnitNamesNameTheHouseholds) {
   EXPECT_TRUE(Run({"/xc", "/xt"}).output.starts_with("  0 units read\nProcessing"));
 }
 
-TEST_F(ReadersTest, CallingsAttachToTheFirstHolderAndOrphansShowBetweenSteps) {
+TEST_F(ReadersTest, CallingsAttachToTheFirstHolderAndUnmatchedShowBetweenSteps) {
   dir.Write("ORGOUT.DAT", DosLines({CallingLine("00011", "EQ", "Teacher", "2401"),  // Ann, the first household
-                                    CallingLine("99", "ORG", "Nobody", "2401"),     // orphan
+                                    CallingLine("99", "ORG", "Nobody", "2401"),     // unmatched
                                     CallingLine("0", "ZZ", "Dropped", "2401"),      // dropped silently
                                     "",                                             // counted, dropped
                                     CallingLine("22", "PRI", "Pianist", "2312"),
@@ -100,7 +100,7 @@ TEST_F(ReadersTest, EmptyOptionalFilesAndEmptyMembership) {
   EXPECT_EQ(Run().output, Members() + "Processing callings from [ORGOUT.DAT]...done.\n  0 callings\n" +
                               "Processing teachers from [HTVTOUT.DAT]...done.\n  0 teachers\n" +
                               test::WritingPhase(6, 3));
-  // Without households every calling with a member number and every assignment is an orphan.
+  // Without households every calling with a member number and every assignment is unmatched.
   dir.Write("MEMOUT.DAT", "");
   dir.Write("ORGOUT.DAT", DosLines({CallingLine("5", "A", "B", "")}));
   dir.Write("HTVTOUT.DAT", DosLines({TeachersLine('H', "C", "D", "0", "0")}));

@@ -35,7 +35,7 @@ std::string Describe(const Change& change, const Stake& earlier, const Stake& cu
       return "new " + given(current, change.current);
     case ChangeSection::MembersGone:
       return "gone " + given(earlier, change.earlier);
-    case ChangeSection::NotMatched:
+    case ChangeSection::Unmatched:
       return change.earlier != kNoRecord ? "unmatched earlier " + given(earlier, change.earlier)
                                          : "unmatched current " + given(current, change.current);
     case ChangeSection::CallingsBegun: {

@@ -22,6 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EZ_VCARD_CLASSPATH = "/usr/share/java/ez-vcard.jar:/usr/share/java/vinnie.jar"
 
 
+# The exit status that tells ctest the test was skipped (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+SKIPPED = 77
+
+
 def drop(c):
     """The code points the address book leaves out: controls but TAB (C0, DEL, C1), U+2028, U+2029, U+FEFF."""
     code = ord(c)
@@ -164,7 +168,10 @@ def reader(name):
     if name.startswith("ical.js="):
         modules = name.split("=", 1)[1]
         if not os.path.isfile(os.path.join(modules, "ical.js", "package.json")):
-            raise SystemExit(f"no ical.js in {modules}: scripts/test.sh installs it")
+            # A fresh clone has no ical.js until the test command installs it: skipped, not failed, so that
+            # plain ctest passes there; scripts/test.sh installs it and demands that this test passed.
+            print(f"skipped: no ical.js in {modules}: scripts/test.sh installs it", file=sys.stderr)
+            raise SystemExit(SKIPPED)
         script = os.path.join(HERE, "vcard_readers", "ical_read.mjs")
         return lambda path: read_with(["node", script, modules, path])
     if name == "ez-vcard":

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "report/address_book.h"
+#include "report/audience.h"
 #include "report/contact_list.h"
 #include "report/family_report.h"
 #include "report/member_directory.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "input/kept_exports.h"
+#include "driver/export_keeper.h"
 #include "platform/file_error.h"
 #include "report/change_report.h"
 
@@ -21,8 +21,8 @@ int RunChangeReport(const LoadedExport& current, const WithheldHouseholds& withh
   const Date currentDay = membership.modifiedDay;
 
   // Shared, as keeping may outlive this call (keepLater).
-  const auto keptExports = std::make_shared<KeptExports>(FolderOf(options.membershipPath), files, folders, console);
-  KeptExports& kept = *keptExports;
+  const auto keptExports = std::make_shared<ExportKeeper>(FolderOf(options.membershipPath), files, folders, console);
+  ExportKeeper& kept = *keptExports;
   // The newest kept export whose files differ from these; one that is the same says that these are kept.
   bool alreadyKept = false;
   std::vector<const KeptExport*> candidates;

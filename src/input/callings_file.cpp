@@ -37,7 +37,7 @@ bool ReadCallings(StakeBuilder& builder, Files& files, Console& console, const s
     Calling& calling = found.calling;
     if (calling.memberNumber == 0) return found;
     found.holder = builder.FindByMemberNumber(calling.memberNumber);
-    // Kept whether it has a holder or not: an orphan is kept too, and a line's piece lives no longer than its
+    // Kept whether it has a holder or not: an unmatched one is kept too, and a line's piece lives no longer than its
     // reader.
     calling.orgCode = store.Keep(calling.orgCode);
     calling.title = store.Keep(calling.title);

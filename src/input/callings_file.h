@@ -20,7 +20,7 @@ Calling DecodeCalling(std::string_view line);
 
 // Attaches each calling of ORGOUT.DAT in `folder` ("" or a path ending in its separator), in file order, to the
 // member that holds its member number (the first household of the list that has one, a head before the others)
-// and reports the rest as orphans, which are kept too, for the callings list. Every failure is told on
+// and reports the rest as unmatched, which are kept too, for the callings list. Every failure is told on
 // `console`; the run goes on. Returns whether the file was read to its end.
 bool ReadCallings(StakeBuilder& builder, Files& files, Console& console, const std::string& folder = {});
 

@@ -3,13 +3,15 @@
 // "2026-11-29-2"), holding plain copies of the four input files, private to their owner. A kept export is read
 // with the same readers as the current one. Nothing that rollcard did not put there is followed, read or
 // removed: a symbolic link, a file where a folder belongs, a folder not named after a day, or a day's folder
-// that holds anything but the export's files is told on the console and left alone.
+// that holds anything but the export's files is told on the console and left alone. This is the look into
+// ROLLPREV that chooses the export to compare with; keeping one is ExportKeeper's (driver/export_keeper.h).
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "input/callings_file.h"
@@ -33,6 +35,12 @@ struct KeptExport {
   int ofDay = 1;       // 2 and up for the second and later export of one day
   std::string folder;  // where its files are: "ROLLPREV/2026-11-29-2/", after the export's own folder
 };
+
+// Whether `name` is one of kExportFiles.
+bool IsExportFile(std::string_view name);
+
+// The order of kept exports: by day, then by their number of that day.
+inline auto Age(const KeptExport& kept) { return std::tie(kept.day, kept.ofDay); }
 
 // The kept export that a folder named `name` holds: a real day "YYYY-MM-DD", and for the second and later ones
 // of that day "-N" with N from 2 up and no leading zero. None for any other name.
@@ -59,20 +67,8 @@ class KeptExports {
   // Whether an export of `day` would stay once kept: not when two kept ones are of later days.
   bool WouldKeep(const Date& day) const;
 
-  // Copies the export folder's files into a new kept export for `day`, private to its owner (written to a
-  // temporary folder, synced and renamed), then removes the oldest until two remain. Says "Keeping this export
-  // in [ROLLPREV/2026-12-20]..." and "done.", or the error in place of "done.", and a line for each export
-  // removed or that could not be. Returns 0, or the error number of the copy, which leaves nothing behind.
-  int Keep(const Date& day, Console& console);
-
- private:
-  void Survey(Console& console);
-  void RemoveStaleTemporary(const std::string& name);
-  int Remove(const KeptExport& kept);
-  // Copies the file `from` into `folder` as `name`, written whole and synced; nothing when there is no such
-  // file. Throws FileError, naming the copy as `shown`.
-  void Copy(const std::string& from, OpenFolder& folder, const std::string& name, const std::string& shown);
-
+ protected:
+  // What ExportKeeper, which writes into ROLLPREV, shares with the look into it.
   std::string exportFolder_;
   std::string keptFolder_;  // "ROLLPREV", after the export's folder
   Files& files_;
@@ -82,6 +78,10 @@ class KeptExports {
   std::string problemMessage_;
   std::vector<KeptExport> exports_;
   std::vector<std::string> taken_;  // every name in ROLLPREV, ours or not
+
+ private:
+  void Survey(Console& console);
+  void RemoveStaleTemporary(const std::string& name);
 };
 
 }  // namespace rollcard

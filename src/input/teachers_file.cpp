@@ -39,7 +39,7 @@ bool ReadTeachers(StakeBuilder& builder, Files& files, Console& console, const s
     // Only the first household with the number is searched, even when another unit has the same number.
     std::optional<std::size_t> household = builder.FindFirstHousehold(assignment.householdNumber);
     found.taught = household ? builder.FindByPosition(*household, assignment.position) : std::nullopt;
-    // Kept whether it is for a member or not: an orphan is kept too, and a line's piece lives no longer than its
+    // Kept whether it is for a member or not: an unmatched one is kept too, and a line's piece lives no longer than its
     // reader.
     assignment.SetTeachers(store.Keep(assignment.teacher1()), store.Keep(assignment.teacher2()));
     return found;

@@ -21,7 +21,7 @@ TeachingAssignment DecodeAssignment(std::string_view line);
 
 // Attaches each assignment of HTVTOUT.DAT in `folder` ("" or a path ending in its separator), in file order,
 // to the member at its position in the first household of the list with its household number, whatever the
-// unit, and reports the rest as orphans, which are kept too, for the teaching routes. Every failure is told on
+// unit, and reports the rest as unmatched, which are kept too, for the teaching routes. Every failure is told on
 // `console`; the run goes on. Returns whether the file was read to its end.
 bool ReadTeachers(StakeBuilder& builder, Files& files, Console& console, const std::string& folder = {});
 

@@ -65,18 +65,18 @@ struct Calling {
 // One home or visiting teaching assignment of a member.
 struct TeachingAssignment {
  private:
-  [[no_unique_address]] TwoNames assignments_;
+  [[no_unique_address]] TwoNames teachers_;
 
  public:
   int kind = 0;  // the record's first byte as a signed char: 'H', 'V' or anything else
   std::int32_t householdNumber = 0;
   std::int32_t position = 0;
 
-  std::string_view teacher1() const { return assignments_.first(); }   // up to 41 characters
-  std::string_view teacher2() const { return assignments_.second(); }  // up to 41 characters
+  std::string_view teacher1() const { return teachers_.first(); }   // up to 41 characters
+  std::string_view teacher2() const { return teachers_.second(); }  // up to 41 characters
   void SetTeachers(std::string_view first, std::string_view second) {
-    assignments_.SetFirst(first);
-    assignments_.SetSecond(second);
+    teachers_.SetFirst(first);
+    teachers_.SetSecond(second);
   }
 };
 
@@ -115,19 +115,6 @@ struct Member {
 
 // A million members and as many assignments are most of a run's memory: keep them this small.
 static_assert(sizeof(TeachingAssignment) <= 32 && sizeof(Member) <= 56);
-
-// Who a report is for. The clerk's own reports show children's birth years; the lists that are shared, such as
-// the printed directory, show no year at all, as they leave the building.
-enum class Audience { Office, Shared };
-
-// Whether a report shows a member's whole birth date (the year, and in the office's reports the age when above
-// 0) rather than the day and month alone: in the office's reports for children, members who are not heads and
-// are 20 or younger; in every report for everyone when sensitive information is wanted. A member whose birthDay
-// is 0 shows no birth data at all.
-inline bool ShowsFullBirthDate(const Member& member, bool head, bool includeSensitive,
-                               Audience audience = Audience::Office) {
-  return includeSensitive || (audience == Audience::Office && !head && member.age <= 20);
-}
 
 // A one-character field as text: empty for '\0'.
 inline std::string_view CharText(const char& c) { return c == '\0' ? std::string_view() : std::string_view(&c, 1); }

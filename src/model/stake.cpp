@@ -330,7 +330,7 @@ void StakeBuilder::OrderMembers() {
 
 std::optional<std::size_t> StakeBuilder::FindByMemberNumber(std::int32_t memberNumber) {
   IndexMembers();
-  return byMemberId_.Find(memberNumber);
+  return byMemberNumber_.Find(memberNumber);
 }
 
 void StakeBuilder::IndexMembers() {
@@ -338,8 +338,8 @@ void StakeBuilder::IndexMembers() {
     OrderMembers();
     // Households in order of creation, members in their final order: the first one met for a number is
     // the one the walk would find.
-    byMemberId_.Clear();
-    for (std::uint32_t arrival : order_) byMemberId_.InsertFirst(stake_.members_[arrival].memberNumber, arrival);
+    byMemberNumber_.Clear();
+    for (std::uint32_t arrival : order_) byMemberNumber_.InsertFirst(stake_.members_[arrival].memberNumber, arrival);
     memberIndexed_ = true;
   }
 }

@@ -176,7 +176,7 @@ class StakeBuilder {
   std::pmr::vector<std::uint32_t> order_;
   std::pmr::vector<Placement> placed_;
   bool ordered_ = true;
-  NumberIndex byMemberId_;
+  NumberIndex byMemberNumber_;  // member number to arrival index, the first met
   bool memberIndexed_ = false;
   // Each unit number's place in unitNames_, which holds the name given last.
   KeyIndex unitByNumber_;

@@ -319,10 +319,10 @@ void CompareHouseholds(const Listed& earlier, const Listed& current, ChangeList&
     }
     const Household& before = earlier.stake.households()[was];
     const Household& now = current.stake.households()[h];
-    for (auto field : {ChangedField::Surname, ChangedField::Address, ChangedField::City, ChangedField::PostalCode,
-                       ChangedField::Phone}) {
+    for (HouseholdText field : {HouseholdText::Surname, HouseholdText::Address, HouseholdText::City,
+                                HouseholdText::PostalCode, HouseholdText::Phone}) {
       const auto text = HouseholdField(field);
-      if (before.*text != now.*text) changes.Add(ChangeSection::Changed, field, Export::Current, h, was, h);
+      if (before.*text != now.*text) changes.Add(ChangeSection::Changed, ChangeOf(field), Export::Current, h, was, h);
     }
   }
 }
@@ -390,7 +390,7 @@ void CompareMembers(const Listed& earlier, const Listed& current, const CompareO
     if (h == kNoRecord || earlier.memberMatch[m] != kNoRecord || earlier.householdMatch[h] == kNoRecord) continue;
     if (earlier.ambiguous[m]) {
       // Beside the members of this export that it could be, under the household as it is now.
-      changes.Add(ChangeSection::NotMatched, ChangedField::None, Export::Current, earlier.householdMatch[h], m,
+      changes.Add(ChangeSection::Unmatched, ChangedField::None, Export::Current, earlier.householdMatch[h], m,
                   kNoRecord);
     } else {
       changes.Add(ChangeSection::MembersGone, ChangedField::None, Export::Earlier, h, m, kNoRecord);
@@ -402,7 +402,7 @@ void CompareMembers(const Listed& earlier, const Listed& current, const CompareO
     const std::uint32_t was = current.memberMatch[m];
     if (was == kNoRecord) {
       if (current.householdMatch[h] == kNoRecord) continue;  // came with its household
-      changes.Add(current.ambiguous[m] ? ChangeSection::NotMatched : ChangeSection::NewMembers, ChangedField::None,
+      changes.Add(current.ambiguous[m] ? ChangeSection::Unmatched : ChangeSection::NewMembers, ChangedField::None,
                   Export::Current, h, kNoRecord, m);
       continue;
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +30,9 @@ enum class ChangeSection : std::uint8_t {
   CallingsBegun,       // a calling of the current export only, or one whose holder changed
   CallingsEnded,       // a calling of the earlier export only
   AssignmentsChanged,  // a teaching assignment added to or removed from a member in both
-  NotMatched,          // a member of a household in both that cannot be told apart from another
+  Unmatched,           // a member of a household in both that cannot be told apart from another
 };
-inline constexpr std::size_t kChangeSections = 9;
+inline constexpr std::size_t kChangeSections = static_cast<std::size_t>(ChangeSection::Unmatched) + 1;
 
 // What a change is about, for the sections that tell more than a record.
 enum class ChangedField : std::uint8_t {
@@ -49,11 +50,24 @@ enum class ChangedField : std::uint8_t {
   Removed,
 };
 
-// The text of a household that a change of one of its fields (Surname to Phone) is about.
-inline std::string_view Household::*HouseholdField(ChangedField field) {
+// A household's field that a change can be about: a type of its own, so that every value names a field.
+enum class HouseholdText : std::uint8_t { Surname, Address, City, PostalCode, Phone };
+
+// The household's field that a change is about (Surname to Phone), or none for every other field.
+inline std::optional<HouseholdText> HouseholdTextOf(ChangedField field) {
+  if (field < ChangedField::Surname || field > ChangedField::Phone) return std::nullopt;
+  return static_cast<HouseholdText>(static_cast<std::size_t>(field) - static_cast<std::size_t>(ChangedField::Surname));
+}
+
+inline ChangedField ChangeOf(HouseholdText text) {
+  return static_cast<ChangedField>(static_cast<std::size_t>(ChangedField::Surname) + static_cast<std::size_t>(text));
+}
+
+// The text of a household that the field names.
+inline std::string_view Household::*HouseholdField(HouseholdText text) {
   static constexpr std::string_view Household::*kFields[] = {&Household::surname, &Household::address, &Household::city,
                                                              &Household::zip, &Household::phone};
-  return kFields[static_cast<std::size_t>(field) - static_cast<std::size_t>(ChangedField::Surname)];
+  return kFields[static_cast<std::size_t>(text)];
 }
 
 // Which of the two exports a record belongs to.

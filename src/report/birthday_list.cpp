@@ -11,6 +11,7 @@
 #include "report/html_page.h"
 #include "report/month.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -48,29 +49,23 @@ constexpr std::size_t kFetchAhead = 8;
 
 void WriteBirthdayList(const Stake& stake, const WithheldHouseholds& withheld, Files& files, const std::string& path,
                        const Date& today, Console& console) {
-  const std::vector<UnitSection> units = UnitSections(stake);
-  std::vector<std::string> unitNames;
-  for (const UnitSection& unit : units) {
-    const auto shown = [&](std::uint32_t index) { return !withheld.Withholds(stake.households()[index]); };
-    if (std::any_of(unit.households.begin(), unit.households.end(), shown)) unitNames.push_back(unit.name);
-  }
+  SharedPage page(stake, withheld, files, path, {"Writing birthday list (HTML) report to: ", ""}, console);
+  const std::vector<UnitSection> units = page.Units();
+  const std::vector<std::string> unitNames = NamesOf(units);
   std::vector<std::string> sectionNames;
   for (int month = 1; month <= 12; ++month) sectionNames.emplace_back(MonthName(month));
   sectionNames.emplace_back("Month not given");
 
-  ReportOutput output(files, path, {"Writing birthday list (HTML) report to: ", ""}, console);
-  AppendPageStart(output.out(), {"Birthdays", unitNames, sectionNames, kBirthdayStyle, today});
+  AppendPageStart(page.out(), {"Birthdays", unitNames, sectionNames, kBirthdayStyle, today});
   // The birthdays, household by household with a spinner step each; then the months in order.
   // On the memory for big lists, as the model's are.
   std::vector<std::pmr::vector<Birthday>> months(kUnknownMonth + 1);
   std::uint32_t place = 0;
-  std::size_t visited = 0;
   for (std::uint32_t u = 0; u < units.size(); ++u) {
     for (std::uint32_t index : units[u].households) {
       const Household& household = stake.households()[index];
-      ++visited;
-      output.Household([&](std::string&) {
-        if (withheld.Withholds(household)) return;
+      page.Household([&](std::string&) {
+        if (page.Withholds(index)) return;
         const auto add = [&](const Member& member) {
           if (member.birthDay == 0) return;
           const bool known = member.birthMonth >= 1 && member.birthMonth <= 12;
@@ -82,7 +77,7 @@ void WriteBirthdayList(const Stake& stake, const WithheldHouseholds& withheld, F
       });
     }
   }
-  for (std::size_t i = visited; i < stake.householdCount(); ++i) output.Household([](std::string&) {});
+  page.StepRest();
   for (std::pmr::vector<Birthday>& month : months) std::sort(month.begin(), month.end(), Earlier);
   // Each unit's cell once, rather than its name converted again for every row.
   std::vector<std::string> unitCells;
@@ -93,7 +88,7 @@ void WriteBirthdayList(const Stake& stake, const WithheldHouseholds& withheld, F
 
   for (std::size_t s = 0; s < months.size(); ++s) {
     if (s == kUnknownMonth && months[s].empty()) break;
-    std::string& out = output.out();
+    std::string& out = page.out();
     AppendSectionStart(out, s, sectionNames[s]);
     if (months[s].empty()) {
       out.append("<p class=\"note\">No birthdays.</p>").append(kLineEnd);
@@ -107,15 +102,13 @@ void WriteBirthdayList(const Stake& stake, const WithheldHouseholds& withheld, F
         out.append("</td><td>");
         AppendMemberName(out, birthday.givenName, birthday.surname);
         out.append("</td>").append(unitCells[birthday.section]).append("</tr>").append(kLineEnd);
-        output.SendIfFull();
+        page.output().SendIfFull();
       }
       AppendTableEnd(out);
     }
     AppendSectionEnd(out);
   }
-  AppendPageEnd(output.out());
-  output.Commit();
-  TellWithheld(stake, withheld, console);
+  page.Commit();
 }
 
 }  // namespace rollcard

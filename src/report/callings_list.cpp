@@ -8,6 +8,7 @@
 #include "report/html_page.h"
 #include "report/note.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -108,33 +109,30 @@ struct UnitCallings {
 
 void WriteCallingsList(const Stake& stake, const WithheldHouseholds& withheld, bool callingsRead, Files& files,
                        const std::string& path, const Date& today, Console& console) {
-  const std::vector<UnitSection> units = callingsRead ? UnitSections(stake, true) : std::vector<UnitSection>();
+  SharedPage page(stake, withheld, files, path, {"Writing callings list (HTML) report to: ", ""}, console);
+  // Every household that a shown unit has is in its section, and each a spinner step, also without a callings
+  // file.
+  const std::vector<UnitSection> units = callingsRead ? page.Units(true) : std::vector<UnitSection>();
   const std::vector<std::string> unitNames = NamesOf(units);
   std::vector<std::string> names = unitNames;
   const std::size_t unmatchedSection = names.size();
   if (callingsRead && !stake.unmatchedCallings().empty()) names.emplace_back("Callings not matched to a member");
 
-  ReportOutput output(files, path, {"Writing callings list (HTML) report to: ", ""}, console);
-  AppendPageStart(output.out(), {"Callings by organisation", unitNames, names, kCallingsStyle, today});
-  if (!callingsRead) output.out().append("<p class=\"note\">No callings file was read.</p>").append(kLineEnd);
-  // Every household is in a unit's section; without a callings file, each still has its spinner step.
-  if (!callingsRead) {
-    for (std::size_t i = 0; i < stake.householdCount(); ++i) output.Household([](std::string&) {});
-  }
+  AppendPageStart(page.out(), {"Callings by organisation", unitNames, names, kCallingsStyle, today});
+  if (!callingsRead) page.NotRead("callings");
   for (std::size_t u = 0; u < units.size(); ++u) {
     UnitCallings callings;
     for (std::uint32_t index : units[u].households) {
-      const Household& household = stake.households()[index];
-      output.Household([&](std::string&) { callings.Add(stake, household, withheld.Withholds(household)); });
+      page.Household([&](std::string&) { callings.Add(stake, stake.households()[index], page.Withholds(index)); });
     }
-    AppendSectionStart(output.out(), u, units[u].name);
-    callings.Append(output.out(), output);
-    AppendSectionEnd(output.out());
+    AppendSectionStart(page.out(), u, units[u].name);
+    callings.Append(page.out(), page.output());
+    AppendSectionEnd(page.out());
   }
   if (unmatchedSection < names.size()) {
-    std::string& out = output.out();
-    AppendSectionStart(out, unmatchedSection, names[unmatchedSection]);
-    AppendTableStart(out, "unmatched", {"Organisation", "Calling", "Member number"});
+    std::string& out = page.out();
+    page.StartUnmatched(unmatchedSection, names[unmatchedSection], "unmatched",
+                        {"Organisation", "Calling", "Member number"});
     for (const Calling& calling : stake.unmatchedCallings()) {
       out.append("<tr>");
       AppendCell(out, calling.orgCode);
@@ -142,14 +140,11 @@ void WriteCallingsList(const Stake& stake, const WithheldHouseholds& withheld, b
       out.append("<td>");
       AppendInt(out, calling.memberNumber);
       out.append("</td></tr>").append(kLineEnd);
-      output.SendIfFull();
+      page.output().SendIfFull();
     }
-    AppendTableEnd(out);
-    AppendSectionEnd(out);
+    page.EndUnmatched();
   }
-  AppendPageEnd(output.out());
-  output.Commit();
-  TellWithheld(stake, withheld, console);
+  page.Commit();
 }
 
 }  // namespace rollcard

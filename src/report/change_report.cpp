@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <tuple>
+#include <optional>
 #include <vector>
 
-#include "model/key_index.h"
 #include "platform/replacement_file.h"
+#include "report/change_arrangement.h"
+#include "report/household_block.h"
 #include "report/html_page.h"
-#include "report/member_directory.h"
 #include "report/month.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -128,7 +129,7 @@ class Page {
       case ChangeSection::MembersGone:
         AppendDirectoryMember(out, earlier_.members()[change.earlier], listed, includeSensitive_);
         return;
-      case ChangeSection::NotMatched: {
+      case ChangeSection::Unmatched: {
         const bool wasThere = change.earlier != kNoRecord;
         const Member& member = wasThere ? earlier_.members()[change.earlier] : current_.members()[change.current];
         out.append(kLineStart);
@@ -164,12 +165,12 @@ class Page {
 
   // A changed field: "Phone: 555-0133 → 555-0199", "Lucia: birth date 17 Apr → 18 Apr".
   void Field(std::string& out, const Change& change, std::string_view listed) const {
-    static constexpr std::string_view kLabels[] = {"", "Surname", "Address", "City", "Postal code", "Phone"};
-    if (change.field <= ChangedField::Phone) {
+    static constexpr std::string_view kLabels[] = {"Surname", "Address", "City", "Postal code", "Phone"};
+    if (const std::optional<HouseholdText> field = HouseholdTextOf(change.field)) {
       const Household& before = earlier_.households()[change.earlier];
       const Household& now = current_.households()[change.current];
-      const auto text = HouseholdField(change.field);
-      out.append(kLabels[static_cast<std::size_t>(change.field)]).append(": ");
+      const auto text = HouseholdField(*field);
+      out.append(kLabels[static_cast<std::size_t>(*field)]).append(": ");
       Value(out, before.*text);
       out.append(kArrow);
       Value(out, now.*text);
@@ -239,92 +240,6 @@ class Page {
   bool includeSensitive_;
 };
 
-// Where each change goes: its unit's sheet, its part, its household's place in the directory's order, and
-// within a household the household's own fields before its members, the earlier export's members before this
-// one's, each in the export's order.
-struct Placed {
-  std::uint32_t unit;
-  ChangeSection section;
-  std::uint32_t household;
-  bool current;
-  std::uint32_t member;
-  ChangedField field;
-  std::uint32_t record;
-  const Change* change;
-};
-
-// Each household's place in its unit's section of the directory.
-std::vector<std::uint32_t> Ranks(const std::vector<UnitSection>& sections, std::size_t households) {
-  std::vector<std::uint32_t> rank(households, 0);
-  for (const UnitSection& section : sections) {
-    for (std::uint32_t i = 0; i < section.households.size(); ++i) rank[section.households[i]] = i;
-  }
-  return rank;
-}
-
-std::uint32_t ListedMember(const Change& change) {
-  switch (change.section) {
-    case ChangeSection::MovedIn:
-    case ChangeSection::MovedOut:
-      return 0;
-    case ChangeSection::Changed:
-      if (change.field <= ChangedField::Phone) return 0;
-      break;
-    default:
-      break;
-  }
-  const std::uint32_t member =
-      change.listedIn == Export::Earlier || change.current == kNoRecord ? change.earlier : change.current;
-  return member + 1;
-}
-
-// The changes in the order of the page, grouped by unit, and the units' names in that order.
-std::vector<Placed> Arrange(const Stake& earlier, const Stake& current, const std::vector<Change>& changes,
-                            std::vector<UnitSection>& units) {
-  const std::vector<UnitSection> before = UnitSections(earlier);
-  const std::vector<UnitSection> now = UnitSections(current);
-  const std::vector<std::uint32_t> rankBefore = Ranks(before, earlier.households().size());
-  const std::vector<std::uint32_t> rankNow = Ranks(now, current.households().size());
-  // A unit is named as the current export names it, and as the earlier one did when it is gone.
-  KeyIndex unitOf;
-  for (const std::vector<UnitSection>* sections : {&now, &before}) {
-    for (const UnitSection& section : *sections) {
-      const std::uint64_t key = static_cast<std::uint32_t>(section.unitNumber);
-      if (unitOf.Find(key)) continue;
-      unitOf.InsertFirst(key, units.size());
-      units.push_back({section.name, section.unitNumber, {}});
-    }
-  }
-  std::vector<std::size_t> byName(units.size());
-  for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = i;
-  std::stable_sort(byName.begin(), byName.end(),
-                   [&](std::size_t a, std::size_t b) { return ListsBefore(units[a], units[b]); });
-  std::vector<std::uint32_t> unitRank(units.size());
-  for (std::uint32_t i = 0; i < byName.size(); ++i) unitRank[byName[i]] = i;
-
-  std::vector<Placed> placed;
-  placed.reserve(changes.size());
-  for (const Change& change : changes) {
-    const std::vector<std::uint32_t>& rank = change.listedIn == Export::Earlier ? rankBefore : rankNow;
-    const std::uint32_t member = ListedMember(change);
-    // A withheld holder's calling comes after the others of its part: its household's place would tell where
-    // its name sorts.
-    const bool withheld = member == kWithheldMember + 1;
-    placed.push_back({unitRank[*unitOf.Find(static_cast<std::uint32_t>(change.unitNumber))], change.section,
-                      withheld ? UINT32_MAX : rank[change.household], change.current != kNoRecord, member, change.field,
-                      change.record, &change});
-  }
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    return std::tie(a.unit, a.section, a.household, a.current, a.member, a.field, a.record, a.change) <
-           std::tie(b.unit, b.section, b.household, b.current, b.member, b.field, b.record, b.change);
-  });
-  std::vector<UnitSection> ordered;
-  ordered.reserve(byName.size());
-  for (std::size_t index : byName) ordered.push_back(std::move(units[index]));
-  units = std::move(ordered);
-  return placed;
-}
-
 // One unit's parts, from `begin` to the first change of another unit; returns that one.
 std::vector<Placed>::const_iterator WriteUnit(const Page& page, std::vector<Placed>::const_iterator begin,
                                               std::vector<Placed>::const_iterator end, std::string& out) {
@@ -369,7 +284,7 @@ bool Shown(ChangeSection section, const CompareOptions& compared, std::size_t co
       return compared.callings;
     case ChangeSection::AssignmentsChanged:
       return compared.assignments;
-    case ChangeSection::NotMatched:
+    case ChangeSection::Unmatched:
       return count != 0;
     default:
       return true;
@@ -386,15 +301,23 @@ std::string ExportDay(std::string_view which, const Date& day, int ofDay) {
 
 void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds& withheld, Files& files,
                        const std::string& path, bool includeSensitive, const Date& today, Console& console) {
-  ReportOutput output(files, path, {"Writing change report (HTML) report to: ", "", includeSensitive}, console);
-  auto step = [&] { output.Household([](std::string&) {}); };
+  SharedPage sharedPage(input.current, withheld, files, path,
+                        {"Writing change report (HTML) report to: ", "", includeSensitive}, console);
+  auto step = [&] { sharedPage.Household([](std::string&) {}); };
   std::vector<Change> changes;
   std::optional<WithheldInBoth> left;
   if (input.earlier) {
     left.emplace(input.earlier->stake, input.current, withheld);
     changes = CompareStakes(input.earlier->stake, input.current, *left, input.compared, step);
-  } else {
-    for (std::size_t i = 0; i < input.current.householdCount(); ++i) step();
+    // A unit whose every household is withheld in both exports is named nowhere, as on every shared page: the
+    // changes it would list, a withheld holder's callings, go with it.
+    std::vector<std::int32_t> shown;
+    for (const UnitSection& unit : SharedUnits(input.earlier->stake, left->earlier)) shown.push_back(unit.unitNumber);
+    for (const UnitSection& unit : SharedUnits(input.current, left->current)) shown.push_back(unit.unitNumber);
+    std::sort(shown.begin(), shown.end());
+    std::erase_if(changes, [&](const Change& change) {
+      return !std::binary_search(shown.begin(), shown.end(), change.unitNumber);
+    });
   }
   std::array<std::size_t, kChangeSections> counts{};
   for (const Change& change : changes) ++counts[static_cast<std::size_t>(change.section)];
@@ -411,7 +334,7 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
   std::vector<std::string> titleLines;
   if (input.earlier) titleLines.push_back(ExportDay("Earlier export: ", input.earlier->day, input.earlier->ofDay));
   titleLines.push_back(ExportDay("This export: ", input.currentDay, 1));
-  std::string& out = output.out();
+  std::string& out = sharedPage.out();
   AppendPageStart(out, {"Membership changes", titleLines, names, kChangeStyle, today});
   if (!input.earlier) {
     out.append("<p class=\"notice\">");
@@ -439,19 +362,17 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
       AppendSectionStart(out, sheet, names[sheet]);
       it = WriteUnit(page, it, placed.cend(), out);
       AppendSectionEnd(out);
-      output.SendIfFull();
+      sharedPage.output().SendIfFull();
     }
   }
-  AppendPageEnd(out);
-  output.Commit();
-
+  std::string countLines;
   if (input.earlier) {
     for (std::size_t s = 0; s < kChangeSections; ++s) {
       if (!Shown(static_cast<ChangeSection>(s), input.compared, counts[s])) continue;
-      console.Write("  " + std::to_string(counts[s]) + " " + std::string(kCounted[s]) + "\n");
+      countLines += "  " + std::to_string(counts[s]) + " " + std::string(kCounted[s]) + "\n";
     }
   }
-  TellWithheld(input.current, withheld, console);
+  sharedPage.Commit(countLines);
 }
 
 }  // namespace rollcard

@@ -1,6 +1,7 @@
 #include "report/family_report.h"
 
 #include "platform/replacement_file.h"
+#include "report/audience.h"
 #include "report/month.h"
 #include "report/note.h"
 #include "report/report_file.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/replacement_file.h"
+#include "report/household_block.h"
 #include "report/html_page.h"
-#include "report/month.h"
-#include "report/note.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -25,56 +25,7 @@ constexpr std::string_view kDirectoryStyle =
     ".household ul { list-style: none; margin: 0.2em 0 0; padding: 0 0 0 1em; }\r\n"
     ".household li { display: flex; justify-content: space-between; gap: 1em; }\r\n";
 
-void AppendParagraph(std::string& out, std::string_view text) {
-  if (text.empty()) return;
-  out.append("<p>");
-  AppendIsolated(out, text);
-  out.append("</p>").append(kLineEnd);
-}
-
 }  // namespace
-
-void AppendContactLines(const Household& household, std::string& out) {
-  AppendParagraph(out, household.address);
-  if (!household.city.empty() || !household.zip.empty()) {
-    out.append("<p>");
-    AppendCityLine(out, household);
-    out.append("</p>").append(kLineEnd);
-  }
-  AppendParagraph(out, household.phone);
-}
-
-void AppendNameInHousehold(std::string& out, const Member& member, std::string_view listedSurname) {
-  out.append("<bdi>");
-  HtmlText name{out};
-  note::NameInHousehold(member, listedSurname, name);
-  out.append("</bdi>");
-}
-
-void AppendBirthday(std::string& out, const Member& member, bool includeSensitive) {
-  if (member.birthDay == 0) return;
-  AppendInt(out, member.birthDay);
-  const std::string_view month = MonthAbbrev(member.birthMonth);
-  if (!month.empty()) out.append(" ").append(month);
-  // The year only when sensitive information is wanted, as this paper leaves the office. Heads and others alike.
-  if (ShowsFullBirthDate(member, false, includeSensitive, Audience::Shared)) {
-    out.push_back(' ');
-    AppendInt(out, member.birthYear);
-  }
-}
-
-void AppendDirectoryMember(std::string& out, const Member& member, std::string_view listedSurname,
-                           bool includeSensitive) {
-  out.append("<li><span>");
-  AppendNameInHousehold(out, member, listedSurname);
-  out.append("</span>");
-  if (member.birthDay != 0) {
-    out.append("<span>");
-    AppendBirthday(out, member, includeSensitive);
-    out.append("</span>");
-  }
-  out.append("</li>").append(kLineEnd);
-}
 
 void WriteDirectoryBlock(const Stake& stake, const Household& household, bool includeSensitive, std::string& out) {
   const std::span<const Member> heads = stake.WrittenHeads(household);
@@ -92,36 +43,24 @@ void WriteDirectoryBlock(const Stake& stake, const Household& household, bool in
 
 void WriteMemberDirectory(const Stake& stake, const WithheldHouseholds& withheld, Files& files, const std::string& path,
                           bool includeSensitive, const Date& today, Console& console) {
-  const std::span<const Household> households = stake.households();
-  // Withheld households leave no trace, and a unit that has no household left has no section.
-  std::vector<UnitSection> sections = UnitSections(stake);
-  if (!withheld.empty()) {
-    const std::vector<std::uint8_t> left = withheld.Flags(stake);
-    for (UnitSection& section : sections) {
-      std::erase_if(section.households, [&](std::uint32_t index) { return left[index] != 0; });
-    }
-  }
-  std::erase_if(sections, [](const UnitSection& section) { return section.households.empty(); });
+  SharedPage page(stake, withheld, files, path, {"Writing member directory (HTML) report to: ", "", includeSensitive},
+                  console);
+  const std::vector<UnitSection> sections = page.Units();
   const std::vector<std::string> names = NamesOf(sections);
-
-  ReportOutput output(files, path, {"Writing member directory (HTML) report to: ", "", includeSensitive}, console);
-  AppendPageStart(output.out(), {"Member directory", names, names, kDirectoryStyle, today});
-  std::size_t written = 0;
+  AppendPageStart(page.out(), {"Member directory", names, names, kDirectoryStyle, today});
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    AppendSectionStart(output.out(), s, sections[s].name);
-    output.out().append("<div class=\"households\">").append(kLineEnd);
+    AppendSectionStart(page.out(), s, sections[s].name);
+    page.out().append("<div class=\"households\">").append(kLineEnd);
+    // Withheld households leave no trace; their steps come with the others'.
     for (std::uint32_t index : sections[s].households) {
-      output.Household([&](std::string& out) { WriteDirectoryBlock(stake, households[index], includeSensitive, out); });
+      if (page.Withholds(index)) continue;
+      page.Household(
+          [&](std::string& out) { WriteDirectoryBlock(stake, stake.households()[index], includeSensitive, out); });
     }
-    written += sections[s].households.size();
-    output.out().append("</div>").append(kLineEnd);
-    AppendSectionEnd(output.out());
+    page.out().append("</div>").append(kLineEnd);
+    AppendSectionEnd(page.out());
   }
-  // The households without a block, withheld or without a head, have a spinner step each, as in every report.
-  for (std::size_t i = written; i < households.size(); ++i) output.Household([](std::string&) {});
-  AppendPageEnd(output.out());
-  output.Commit();
-  TellWithheld(stake, withheld, console);
+  page.Commit();
 }
 
 }  // namespace rollcard

@@ -18,22 +18,13 @@
 namespace rollcard {
 
 // Writes the directory to `path`, dated `today`; with `includeSensitive` the file is its owner's alone. After
-// "done." the console tells what WITHHELD.TXT left out (TellWithheld). Throws FileError when the file cannot be
-// opened or written.
+// "done." the console tells what WITHHELD.TXT left out, as every shared page does. Throws FileError when the file
+// cannot be opened or written.
 void WriteMemberDirectory(const Stake& stake, const WithheldHouseholds& withheld, Files& files, const std::string& path,
                           bool includeSensitive, const Date& today, Console& console);
 
-// Appends the household's block, or nothing when it has no head.
+// Appends the household's block, or nothing when it has no head: its heading, its contact lines and a line for
+// each written member (household_block.h).
 void WriteDirectoryBlock(const Stake& stake, const Household& household, bool includeSensitive, std::string& out);
-
-// The pieces of a block, which the other printable pages share, as HTML (the heading is AppendHouseholdHeading):
-// the address, the city line with the postal code, and the phone, each a paragraph when not empty; a member's
-// given name, and own surname in parentheses when it is not the household's listed one; the birthday ("8 Aug",
-// with `includeSensitive` "8 Aug 1975", nothing when the day is 0); and a member's line of the block.
-void AppendContactLines(const Household& household, std::string& out);
-void AppendNameInHousehold(std::string& out, const Member& member, std::string_view listedSurname);
-void AppendBirthday(std::string& out, const Member& member, bool includeSensitive);
-void AppendDirectoryMember(std::string& out, const Member& member, std::string_view listedSurname,
-                           bool includeSensitive);
 
 }  // namespace rollcard

@@ -10,6 +10,7 @@
 
 #include "model/stake.h"
 #include "model/surname.h"
+#include "report/audience.h"
 #include "report/month.h"
 
 namespace rollcard::note {

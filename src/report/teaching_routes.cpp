@@ -10,6 +10,7 @@
 #include "platform/replacement_file.h"
 #include "report/html_page.h"
 #include "report/report_file.h"
+#include "report/shared_page.h"
 #include "report/unit_sections.h"
 
 namespace rollcard {
@@ -121,7 +122,8 @@ std::string_view ShownTeacher(const WithheldNames& withheld, std::string_view te
 void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld, bool teachersRead, Files& files,
                          const std::string& path, const Date& today, Console& console) {
   const std::span<const Household> households = stake.households();
-  const std::vector<UnitSection> units = UnitSections(stake);
+  SharedPage page(stake, withheld, files, path, {"Writing teaching routes (HTML) report to: ", ""}, console);
+  const std::vector<UnitSection> units = page.Units();
   // The directory's order for every household; one without a head comes after all that have one.
   std::vector<std::uint32_t> rank(households.size(), UINT32_MAX);
   std::uint32_t next = 0;
@@ -132,10 +134,9 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
     if (r == UINT32_MAX) r = next++;
   }
 
-  const std::vector<std::uint8_t> left = withheld.Flags(stake);
-  const WithheldNames withheldNames = withheld.empty() ? WithheldNames() : WithheldNames({{stake, left}});
+  const WithheldNames withheldNames =
+      withheld.empty() ? WithheldNames() : WithheldNames({{stake, page.withheldFlags()}});
 
-  ReportOutput output(files, path, {"Writing teaching routes (HTML) report to: ", ""}, console);
   std::pmr::vector<Assigned> assigned;
   assigned.reserve(stake.assignmentCount());
   std::vector<bool> homeTaught(households.size(), false);
@@ -144,8 +145,8 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
   // page's sections. A withheld household has no row anywhere; a teacher who is one of its members is sorted
   // and shown as "(withheld)", so that nothing on the page depends on the name.
   for (std::uint32_t h = 0; h < households.size(); ++h) {
-    output.Household([&](std::string&) {
-      if (!teachersRead || left[h]) return;
+    page.Household([&](std::string&) {
+      if (!teachersRead || page.Withholds(h)) return;
       const std::size_t before = assigned.size();
       for (const std::span<const Member> list : {stake.Heads(households[h]), stake.Others(households[h])}) {
         for (const Member& member : list) {
@@ -178,9 +179,9 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
   if (teachersRead && !stake.unmatchedAssignments().empty()) names.emplace_back("Assignments not matched to a member");
   const std::vector<std::string> unitNames = NamesOf(units);
 
-  std::string& out = output.out();
+  std::string& out = page.out();
   AppendPageStart(out, {"Teaching routes", unitNames, names, kRoutesStyle, today});
-  if (!teachersRead) out.append("<p class=\"note\">No teachers file was read.</p>").append(kLineEnd);
+  if (!teachersRead) page.NotRead("teachers");
   for (std::size_t k = 0; k + 1 < kindStarts.size(); ++k) {
     AppendSectionStart(out, k, names[k]);
     for (std::size_t i = kindStarts[k]; i < kindStarts[k + 1];) {
@@ -198,7 +199,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
           AppendIsolated(out, assigned[i].member);
         }
         out.append("</td></tr>").append(kLineEnd);
-        output.SendIfFull();
+        page.output().SendIfFull();
       }
       AppendTableEnd(out);
     }
@@ -211,7 +212,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       bool started = false;
       for (std::uint32_t index : unit.households) {
         const Household& household = households[index];
-        if (homeTaught[index] || left[index]) continue;
+        if (homeTaught[index] || page.Withholds(index)) continue;
         if (!started) {
           out.append("<h3>");
           AppendIsolated(out, unit.name);
@@ -222,7 +223,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
         out.append("<tr>");
         AppendHouseholdCells(out, stake, household);
         out.append("</tr>").append(kLineEnd);
-        output.SendIfFull();
+        page.output().SendIfFull();
       }
       if (started) AppendTableEnd(out);
     }
@@ -230,8 +231,8 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
     AppendSectionEnd(out);
   }
   if (unmatchedSection < names.size()) {
-    AppendSectionStart(out, unmatchedSection, names[unmatchedSection]);
-    AppendTableStart(out, "unmatched", {"Kind", "Teachers", "Household number", "Position"});
+    page.StartUnmatched(unmatchedSection, names[unmatchedSection], "unmatched",
+                        {"Kind", "Teachers", "Household number", "Position"});
     for (const TeachingAssignment& assignment : stake.unmatchedAssignments()) {
       const char kind = static_cast<char>(assignment.kind);
       out.append("<tr>");
@@ -244,14 +245,11 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       out.append("</td><td>");
       AppendInt(out, assignment.position);
       out.append("</td></tr>").append(kLineEnd);
-      output.SendIfFull();
+      page.output().SendIfFull();
     }
-    AppendTableEnd(out);
-    AppendSectionEnd(out);
+    page.EndUnmatched();
   }
-  AppendPageEnd(out);
-  output.Commit();
-  TellWithheld(stake, withheld, console);
+  page.Commit();
 }
 
 }  // namespace rollcard

@@ -14,15 +14,6 @@ std::string_view ListedSurname(const Stake& stake, const Household& household) {
   return heads.empty() ? std::string_view() : heads[0].surname();
 }
 
-void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Console& console) {
-  if (withheld.empty()) return;
-  const WithheldHouseholds::Tally tally = withheld.Count(stake);
-  if (tally.withheld != 0) console.Write("  " + std::to_string(tally.withheld) + " households withheld\n");
-  if (tally.entriesNotFound != 0) {
-    console.Write("  " + std::to_string(tally.entriesNotFound) + " withheld households not found\n");
-  }
-}
-
 std::vector<std::string> NamesOf(const std::vector<UnitSection>& sections) {
   std::vector<std::string> names;
   names.reserve(sections.size());

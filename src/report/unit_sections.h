@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "model/stake.h"
-#include "model/withheld.h"
-#include "platform/console.h"
 
 namespace rollcard {
 
@@ -26,10 +24,6 @@ std::vector<UnitSection> UnitSections(const Stake& stake, bool everyHousehold = 
 
 // The sections' names, in their order: the lines of a page's first sheet, and its sections' names.
 std::vector<std::string> NamesOf(const std::vector<UnitSection>& sections);
-
-// Tells, after a shared page's "done.", how many households it left out ("  2 households withheld") and how many
-// entries of WITHHELD.TXT named no household ("  1 withheld households not found"), each only when not 0.
-void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Console& console);
 
 // The name of the unit of `household`, or its number when it has none; and whether one unit's section comes
 // before another's: by name under the surname comparison, then by number.
