@@ -129,33 +129,28 @@ void ReleaseOwnSlot() {
   ownSlot = nullptr;
 }
 
+// A free slot holding `path`, or none when every slot is taken or the path is too long to keep.
+PendingSlot* TakeSlot(const std::string& path) {
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return nullptr;
+  for (PendingSlot& slot : pendingSlots) {
+    int free = kFree;
+    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(kPending);
+    return &slot;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetPendingTemporary(const std::string& path) {
   // "In place" stays: once the run's last report has its name, what follows goes on to its end.
   ReleaseOwnSlot();
-  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
-  for (PendingSlot& slot : pendingSlots) {
-    int free = kFree;
-    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(kPending);
-    ownSlot = &slot;
-    return;
-  }
+  ownSlot = TakeSlot(path);
 }
 
-PendingTemporary::PendingTemporary(const std::string& path) {
-  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
-  for (PendingSlot& slot : pendingSlots) {
-    int free = kFree;
-    if (!slot.state.compare_exchange_strong(free, kFilling)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(kPending);
-    slot_ = &slot;
-    return;
-  }
-}
+PendingTemporary::PendingTemporary(const std::string& path) : slot_(TakeSlot(path)) {}
 
 PendingTemporary::~PendingTemporary() {
   if (slot_) static_cast<PendingSlot*>(slot_)->state.store(kFree);

@@ -62,29 +62,29 @@ EndingSignalsHeld::EndingSignalsHeld() { AcquireSRWLockExclusive(&stateLock); }
 // A Ctrl-C that came during the hold has its handler waiting on the lock: it goes on from here.
 EndingSignalsHeld::~EndingSignalsHeld() { ReleaseSRWLockExclusive(&stateLock); }
 
+namespace {
+
+// A free slot holding `path`, or none when every slot is taken or the path is too long to keep. In a hold.
+PendingSlot* TakeSlot(const std::string& path) {
+  if (path.empty() || path.size() >= sizeof PendingSlot::path) return nullptr;
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.pending) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.pending = true;
+    return &slot;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void SetPendingTemporary(const std::string& path) {
   // "In place" stays: once the run's last report has its name, what follows goes on to its end.
   ReleaseOwnSlot();
-  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
-  for (PendingSlot& slot : pendingSlots) {
-    if (slot.pending) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.pending = true;
-    ownSlot = &slot;
-    return;
-  }
+  ownSlot = TakeSlot(path);
 }
 
-PendingTemporary::PendingTemporary(const std::string& path) {
-  if (path.empty() || path.size() >= sizeof PendingSlot::path) return;
-  for (PendingSlot& slot : pendingSlots) {
-    if (slot.pending) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.pending = true;
-    slot_ = &slot;
-    return;
-  }
-}
+PendingTemporary::PendingTemporary(const std::string& path) : slot_(TakeSlot(path)) {}
 
 PendingTemporary::~PendingTemporary() {
   if (slot_) static_cast<PendingSlot*>(slot_)->pending = false;
