@@ -11,9 +11,9 @@ namespace {
 // A fixed table takes its columns' widths from the header row.
 constexpr std::string_view kContentsStyle =
     ".contents th:nth-child(1) { width: 15%; }\r\n"
-    ".contents th:nth-child(2) { width: 26%; }\r\n"
+    ".contents th:nth-child(2) { width: 25%; }\r\n"
     ".contents th:nth-child(3) { width: 16%; }\r\n"
-    ".contents th:nth-child(4) { width: 15%; }\r\n"
+    ".contents th:nth-child(4) { width: 16%; }\r\n"
     ".contents th:nth-child(5) { width: 28%; }\r\n"
     ".failed { font-weight: bold; }\r\n";
 
