@@ -89,11 +89,13 @@ const browser = await puppeteer.launch({
   args,
   env: { ...process.env, HOME: resolve(profile), MOZ_HEADLESS: "1" },
   extraPrefsFirefox: mode === "firefox-headers" ? headersPrefs : {},
+  // A stake's pages run to hundreds of sheets, which take longer than puppeteer's 30 seconds in a busy Firefox.
+  protocolTimeout: 300000,
 });
 try {
   for (let i = 0; i < pages.length; i += 2) {
     const page = await browser.newPage();
-    await page.goto(pathToFileURL(resolve(pages[i])).href, { waitUntil: "load" });
+    await page.goto(pathToFileURL(resolve(pages[i])).href, { waitUntil: "load", timeout: 240000 });
     if (mode === "firefox-headers") {
       rmSync(spool, { force: true });
       // Silent printing returns at once and writes the file afterwards.
@@ -109,6 +111,7 @@ try {
         displayHeaderFooter: false,
         margin: { top: 0, right: 0, bottom: 0, left: 0 },
         scale: 1,
+        timeout: 240000,
       });
     }
     await page.close();
