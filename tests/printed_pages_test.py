@@ -55,6 +55,7 @@ DIRECTORY_SHEETS_BEFORE = {"letter": 37, "a4": 35}
 DENSER = 0.7
 BIRTHDAY_SHEETS = 4  # the sample ward's birthday list, at most
 PIECE_GAP = 6  # points between two words of a line that part it into pieces, such as two columns' texts
+NARROWEST_COLUMN = 25 * MM  # blocks that begin closer than this apart stand in one column (a list's indent)
 SLACK = 1.0  # points: a word's box may pass a margin by this much (rounding, a glyph's overhang)
 
 
@@ -123,7 +124,7 @@ def column_lefts(boxes, starts):
             piece = [box]
     merged = []
     for x in sorted(lefts):
-        if not merged or x - merged[-1] > PIECE_GAP:
+        if not merged or x - merged[-1] >= NARROWEST_COLUMN:
             merged.append(x)
     return merged
 
@@ -198,7 +199,7 @@ def check_feet(printed, fail):
 class Page(html.parser.HTMLParser):
     """What a page means to show: its title, margins, the texts of its header, and per section its name, whether
     it flows on from the one before, and its items in order, each a dict with its "kind": a "heading" (h2 or h3,
-    with its "text"), a "block" (a household of the directory: its "lines"; in a table's cell, its "cell": the
+    with its "text"), a "text" (a paragraph), a "block" (a household of the directory: its "lines"; in a table's cell, its "cell": the
     table and row), or a "table" (its "header" words, all of its head's cells, and its "rows", each the words of
     its cells). Every item has the "running" name of the table it stands in (the head's row of class "running"),
     or None."""
@@ -274,6 +275,8 @@ class Page(html.parser.HTMLParser):
             elif tag in ("h2", "h3"):
                 self._items().append({"kind": "heading", "text": text, "running": self._running(),
                                       "level": int(tag[1])})
+            elif tag == "p" and self._table is None and text:
+                self._items().append({"kind": "text", "text": text, "running": None})
         elif tag == "ul" and self._block is not None:
             self._block = None  # the members' list ends a household's block
         elif tag == "thead":
@@ -384,6 +387,15 @@ class Checker:
         found = self.find_text(item["text"])
         if found is None:
             self.fail(f"heading {item['text']!r} is missing or out of order")
+            return
+        self.claim(item, section, *found)
+        self.at = found[1] + 1
+
+    def check_text(self, item, section):
+        """A paragraph, such as a note that a month has no birthdays."""
+        found = self.find_text(item["text"])
+        if found is None:
+            self.fail(f"the text {item['text']!r} is missing or out of order")
             return
         self.claim(item, section, *found)
         self.at = found[1] + 1
