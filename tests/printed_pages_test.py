@@ -419,7 +419,8 @@ class Checker:
             self.fail(f"household {heading!r} is missing or out of order")
             return
         saved, self.at = self.at, first[1] + 1
-        final = self.find_text(last) if len(lines) > 1 else first
+        # The last line by its words: a member's name that wraps beside the birthday interleaves their words.
+        final = (lambda used: used and (used[0], used[-1]))(self.find_row(words(last))) if len(lines) > 1 else first
         self.at = saved
         if final is None:
             self.fail(f"household {heading!r}: its last line {last!r} is missing")
@@ -904,13 +905,10 @@ def check_one_unit(folder, printed_texts):
             shown = html.unescape(f.read())
         if kept not in shown:
             faults.append(f"{path}: the unit kept, {kept!r}, is not on the page")
-        for other in names.values():
-            if other in shown:
-                faults.append(f"{path}: {other!r} is on the page, though ROLLCARD.INI names only unit 2")
-    for path, text in printed_texts.items():
-        for other in names.values():
-            if other in text:
-                faults.append(f"{path} on paper: {other!r} is printed, though ROLLCARD.INI names only unit 2")
+        for where, text in (("on the page", shown), ("printed (Chromium, Letter)", printed_texts[path])):
+            others = [other for other in names.values() if other in text]
+            if others:
+                faults.append(f"{path}: {', '.join(others)} {where}, though ROLLCARD.INI names only unit 2")
     return faults
 
 
@@ -922,7 +920,7 @@ def print_all(jobs, driver, npm, work):
         groups[(mode, paper)].append((page, pdf))
     commands = []
     for (mode, paper), pairs in groups.items():
-        share = 2
+        share = 2 if mode == "chromium" else 3  # Firefox prints slower
         buckets = [[] for _ in range(share)]
         sizes = [0] * share
         for page, pdf in sorted(pairs, key=lambda p: -os.path.getsize(p[0])):
