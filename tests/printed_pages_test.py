@@ -199,10 +199,10 @@ def check_feet(printed, fail):
 class Page(html.parser.HTMLParser):
     """What a page means to show: its title, margins, the texts of its header, and per section its name, whether
     it flows on from the one before, and its items in order, each a dict with its "kind": a "heading" (h2 or h3,
-    with its "text"), a "text" (a paragraph), a "block" (a household of the directory: its "lines"; in a table's cell, its "cell": the
-    table and row), or a "table" (its "header" words, all of its head's cells, and its "rows", each the words of
-    its cells). Every item has the "running" name of the table it stands in (the head's row of class "running"),
-    or None."""
+    with its "text"), a "text" (a paragraph), a "block" (a household of the directory: its "lines"; in a table's
+    cell, its "cell": the table and row), or a "table" (its "header" words, all of its head's cells, and its
+    "rows", each the words of its cells). Every item has the "running" name of the table it stands in (the
+    head's row of class "running"), or None."""
 
     def __init__(self, text):
         super().__init__()
@@ -639,8 +639,9 @@ def check_changes(name, html_path, pdf, engine, console, expected):
                     faults.append(f"{part['name']}: {block[0]!r} is missing")
                     continue
                 first = printed.lines[start]
+                place = (first["page"], first["column"])
                 end = next((e for i in range(start, len(texts))
-                            if (printed.lines[i]["page"], printed.lines[i]["column"]) == (first["page"], first["column"])
+                            if (printed.lines[i]["page"], printed.lines[i]["column"]) == place
                             and (e := text_ends(texts, i, block[-1])) is not None), None)
                 if end is None:
                     faults.append(f"page {first['page']}: {block[0]!r}: its last line {block[-1]!r} is not in its "
@@ -912,7 +913,7 @@ def check_one_unit(folder, printed_texts):
     return faults
 
 
-def print_all(jobs, driver, npm, work):
+def print_all(jobs, driver, work):
     """Prints every (mode, paper, page, pdf) of `jobs`: per mode and paper the pages shared out over a few
     browsers by their size, all browsers side by side, each with a profile of its own."""
     groups = collections.defaultdict(list)
@@ -929,7 +930,7 @@ def print_all(jobs, driver, npm, work):
             sizes[least] += os.path.getsize(page)
         for n, bucket in enumerate(buckets):
             profile = os.path.join(work, "profiles", f"{mode}-{paper}-{n}")
-            command = ["node", os.path.join(npm, "print.mjs"), mode, find_browser(MODES[mode]), profile,
+            command = ["node", driver, mode, find_browser(MODES[mode]), profile,
                        f"--paper={paper}"]
             for page, pdf in bucket:
                 command += [page, pdf]
@@ -971,8 +972,10 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "pdf"))
     os.makedirs(artefacts, exist_ok=True)
-    # The driver is run from beside the modules it imports.
-    shutil.copy(driver, os.path.join(npm, "print.mjs"))
+    # The driver is run from beside the modules it imports, under a name of its own: the mailing labels' test
+    # copies it there too, maybe at the same time.
+    shutil.copy(driver, os.path.join(npm, "print-pages.mjs"))
+    driver = os.path.join(npm, "print-pages.mjs")
     pages, limited = prepare(rollcard, generate, examples, work)
     for path in SHARED:
         pages.append((f"{path} of the stake limited to one unit", "one-unit-" + path[:-4].lower(),
@@ -980,9 +983,13 @@ def main():
     jobs = [(mode, paper, page, os.path.join(work, "pdf", f"{stem}-{mode}-{paper}.pdf"))
             for _, stem, page, check_page in pages for mode in MODES for paper in PAPERS
             if check_page is not None or (mode, paper) == ("chromium", "letter")]
-    errors = print_all(jobs, driver, npm, work)
+    errors = print_all(jobs, driver, work)
     for error in errors:
         print("FAIL:", error)
+    # scripts/pictures.sh makes the README's pictures from Chromium's prints on Letter, as STEM.pdf.
+    for _, stem, _, _ in pages:
+        if os.path.exists(os.path.join(work, "pdf", f"{stem}-chromium-letter.pdf")):
+            shutil.copyfile(os.path.join(work, "pdf", f"{stem}-chromium-letter.pdf"), os.path.join(work, stem + ".pdf"))
     printed_at = time.monotonic()
     ok = not errors
     one_unit_texts = {}
