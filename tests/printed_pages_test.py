@@ -904,7 +904,7 @@ def check_one_unit(folder, printed_texts):
     for path in SHARED:
         with open(os.path.join(folder, path), encoding="utf-8") as f:
             shown = html.unescape(f.read())
-        if kept not in shown:
+        if kept not in shown and path != "ROLLCARD.HTM":  # the contents page need name no unit
             faults.append(f"{path}: the unit kept, {kept!r}, is not on the page")
         for where, text in (("on the page", shown), ("printed (Chromium, Letter)", printed_texts[path])):
             others = [other for other in names.values() if other in text]
