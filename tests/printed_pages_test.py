@@ -1015,8 +1015,8 @@ def main():
             if "Samuel" in f.read():
                 print(f"FAIL: a withheld household is in {path}")
                 ok = False
-    print(f"made the pages and printed {len(jobs)} PDFs in {printed_at - began:.0f} s, checked them in {time.monotonic() - printed_at:.0f} s; "
-          f"first pages kept in {artefacts}")
+    print(f"made the pages and printed {len(jobs)} PDFs in {printed_at - began:.0f} s, checked them in "
+          f"{time.monotonic() - printed_at:.0f} s; first pages kept in {artefacts}")
     sys.exit(0 if ok else 1)
 
 
