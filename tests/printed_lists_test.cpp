@@ -10,6 +10,7 @@
 #include "input/teachers_file.h"
 #include "report/birthday_list.h"
 #include "report/callings_list.h"
+#include "report/html_page.h"
 #include "report/teaching_routes.h"
 #include "report_fixtures.h"
 #include "test_util.h"
@@ -148,6 +149,17 @@ TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
   const std::string none = Callings({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No callings file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A heading with more rows than surely fit on a page is not kept whole with them: the browser would push the
+// group onto the next page and break it there all the same. Up to kKeptRowsMax rows are.
+TEST_F(PrintedListsTest, ACodeWithMoreCallingsThanAPageHoldsIsNotKeptWhole) {
+  Add({.household = "1", .name = "Abel, Ann", .memberNumber = "11", .unit = "1"});
+  for (std::size_t i = 0; i <= kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "CLK", "Clerk", "2401"));
+  for (std::size_t i = 0; i < kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "EQ", "Teacher", "2401"));
+  const std::string page = Callings();
+  EXPECT_TRUE(InOrder(page, {"<h2><bdi>1</bdi></h2>\n<h3>CLK</h3>\n<table class=\"callings\">\n",
+                             "</table>\n<div class=\"keep\">\n<h3>EQ</h3>\n"}));
 }
 
 TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {

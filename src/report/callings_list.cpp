@@ -60,8 +60,8 @@ struct UnitCallings {
     for (const Member& other : stake.Others(household)) add(other, writtenHeads > 0);
   }
 
-  // Each organisation code's heading is kept with its table, whose running row names the unit and the code on
-  // every page the table runs onto.
+  // Each organisation code's heading is kept with its table when they fit on a page (kKeptRowsMax); the table's
+  // running row names the unit and the code on every page it runs onto.
   void Append(std::string& out, ReportOutput& output, std::string_view unitName) {
     std::sort(held.begin(), held.end(), [](const HeldCalling& a, const HeldCalling& b) {
       if (a.calling->orgCode != b.calling->orgCode) return a.calling->orgCode < b.calling->orgCode;
@@ -76,7 +76,10 @@ struct UnitCallings {
       running.assign(unit);
       const std::size_t heading = running.size();
       AppendHtml(running, org.empty() ? std::string_view("(no organisation code)") : org);
-      AppendKeepStart(out);
+      const auto end = std::find_if(held.begin() + static_cast<std::ptrdiff_t>(i), held.end(),
+                                    [&](const HeldCalling& each) { return each.calling->orgCode != org; });
+      const bool kept = static_cast<std::size_t>(end - held.begin()) - i <= kKeptRowsMax;
+      if (kept) AppendKeepStart(out);
       out.append("<h3>").append(running, heading).append("</h3>").append(kLineEnd);
       AppendTableStart(out, "callings", {"Calling", "Held by", "Since"}, running);
       for (; i < held.size() && held[i].calling->orgCode == org; ++i) {
@@ -94,10 +97,11 @@ struct UnitCallings {
         output.SendIfFull();
       }
       AppendTableEnd(out);
-      AppendKeepEnd(out);
+      if (kept) AppendKeepEnd(out);
     }
     constexpr std::string_view kWithout = "Members without a calling";
-    AppendKeepStart(out);
+    const bool kept = without.size() <= kKeptRowsMax;
+    if (kept) AppendKeepStart(out);
     out.append("<h3>").append(kWithout).append("</h3>").append(kLineEnd);
     if (without.empty()) {
       out.append("<p class=\"note\">None.</p>").append(kLineEnd);
@@ -114,7 +118,7 @@ struct UnitCallings {
       output.SendIfFull();
     }
     AppendTableEnd(out);
-    AppendKeepEnd(out);
+    if (kept) AppendKeepEnd(out);
   }
 };
 

@@ -56,11 +56,15 @@ void AppendSectionStart(std::string& out, std::size_t index, std::string_view na
 void AppendFlowSectionStart(std::string& out, std::string_view name);
 void AppendSectionEnd(std::string& out);
 
-// A group that is never split across pages when it fits on one (<div class="keep">): a heading and its table,
-// so that no heading stands alone at a page's foot. A group taller than a page does break: its table's running
-// row then names what goes on.
+// A group that is never split across pages (<div class="keep">): a heading and its table, so that no heading
+// stands alone at a page's foot, also in Firefox, which ignores break-after on headings.
 void AppendKeepStart(std::string& out);
 void AppendKeepEnd(std::string& out);
+// The most rows a kept table has: a heading and this many rows fit on any page, each row wrapped onto a second
+// line. A taller group is not kept, as the browser would move it whole onto the next page, leave most of this
+// one blank, and break it there all the same; its heading goes by break-after, and its running row names it on
+// the pages it runs onto.
+inline constexpr std::size_t kKeptRowsMax = 20;
 
 // Ends the document.
 void AppendPageEnd(std::string& out);
