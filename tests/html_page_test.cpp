@@ -30,14 +30,16 @@ TEST(HtmlPageTest, TheTitleSharesTheFirstSheetWithTheFirstSection) {
             std::string::npos);
   EXPECT_NE(page.find("section { break-before: page; }\r\nheader + section, section.flow { break-before: auto; }\r\n"),
             std::string::npos);
-  for (const char* rule : {".keep { break-inside: avoid; }\r\n", ".nowrap { white-space: nowrap; }\r\n",
-                           ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; "
-                           "padding-bottom: 0.3em; }\r\n@media screen { .running { display: none; } }\r\n.own { }\r\n"}) {
+  for (const char* rule :
+       {".keep { break-inside: avoid; }\r\n", ".nowrap { white-space: nowrap; }\r\n",
+        ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; "
+        "padding-bottom: 0.3em; }\r\n@media screen { .running { display: none; } }\r\n.own { }\r\n"}) {
     EXPECT_NE(page.find(rule), std::string::npos) << rule;
   }
-  EXPECT_TRUE(page.ends_with("<body>\r\n<header>\r\n<h1>Callings by organisation</h1>\r\n<ul class=\"title-lines\">\r\n"
-                             "<li><bdi>Maple Ward</bdi></li>\r\n</ul>\r\n<p class=\"printed\">Printed 24 December "
-                             "2026</p>\r\n</header>\r\n"));
+  EXPECT_TRUE(
+      page.ends_with("<body>\r\n<header>\r\n<h1>Callings by organisation</h1>\r\n<ul class=\"title-lines\">\r\n"
+                     "<li><bdi>Maple Ward</bdi></li>\r\n</ul>\r\n<p class=\"printed\">Printed 24 December "
+                     "2026</p>\r\n</header>\r\n"));
   // A page of flowing sections, or of none, is the title's throughout.
   const std::string flowing = PageStartOf({});
   EXPECT_EQ(flowing.find("body { page:"), std::string::npos);
@@ -63,11 +65,12 @@ TEST(HtmlPageTest, AKeptHeadingAndATableThatNamesItsSectionOnEveryPage) {
   out.append("</tr>\r\n");
   AppendTableEnd(out);
   AppendKeepEnd(out);
-  EXPECT_EQ(out,
-            "<div class=\"keep\">\r\n<h3>January</h3>\r\n<table class=\"birthdays\">\r\n"
-            "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>Maple Ward</bdi>: January</th></tr>"
-            "<tr><th>Day</th><th>Name</th></tr></thead>\r\n<tbody>\r\n"
-            "<tr><td class=\"nowrap\"><bdi>555-0101 x12</bdi></td><td></td></tr>\r\n</tbody>\r\n</table>\r\n</div>\r\n");
+  EXPECT_EQ(
+      out,
+      "<div class=\"keep\">\r\n<h3>January</h3>\r\n<table class=\"birthdays\">\r\n"
+      "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>Maple Ward</bdi>: January</th></tr>"
+      "<tr><th>Day</th><th>Name</th></tr></thead>\r\n<tbody>\r\n"
+      "<tr><td class=\"nowrap\"><bdi>555-0101 x12</bdi></td><td></td></tr>\r\n</tbody>\r\n</table>\r\n</div>\r\n");
   // Without a running row, and the row alone for a header written by hand.
   std::string plain;
   AppendTableStart(plain, "contents", {"Report"});
