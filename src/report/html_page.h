@@ -62,8 +62,8 @@ void AppendKeepStart(std::string& out);
 void AppendKeepEnd(std::string& out);
 // The most rows a kept table has: a heading and this many rows fit on any page, each row wrapped onto a second
 // line. A taller group is not kept, as the browser would move it whole onto the next page, leave most of this
-// one blank, and break it there all the same; its heading goes by break-after, and its running row names it on
-// the pages it runs onto.
+// one blank, and break it there all the same; break-after keeps its heading with it where the browser honours
+// that (not Firefox), and its running row names it on the pages it runs onto.
 inline constexpr std::size_t kKeptRowsMax = 20;
 
 // Ends the document.
