@@ -118,7 +118,8 @@ std::unique_ptr<test::TempDir> ExpectEachAsAlone(const FolderSetup& setup, const
   return all;
 }
 
-// The sample ward a month on: an export kept before a phone changed, and WITHHELD.TXT.
+// The sample ward a month on: an export kept before a phone changed, WITHHELD.TXT, and ROLLCARD.INI with one unit
+// for the shared pages and a line that each report that reads the file tells.
 void Month(const test::TempDir& dir) {
   test::CopyExamples(dir);
   ASSERT_EQ(test::RunBinary(dir.path(), {"/m"}).status, 0);
@@ -127,6 +128,7 @@ void Month(const test::TempDir& dir) {
   dir.Write("MEMOUT.DAT", members);
   std::filesystem::remove(dir.File("ROLLCRDM.HTM"));
   dir.Write("WITHHELD.TXT", "102\n1000 105 # moved\nnot a number\n");
+  dir.Write("ROLLCARD.INI", "units = 1234\r\nlabel colour = red\r\n");
 }
 
 #ifdef ROLLCARD_GENERATE

@@ -10,6 +10,7 @@
 #include "input/teachers_file.h"
 #include "report/birthday_list.h"
 #include "report/callings_list.h"
+#include "report/html_page.h"
 #include "report/teaching_routes.h"
 #include "report_fixtures.h"
 #include "test_util.h"
@@ -118,24 +119,47 @@ TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
               test::CallingLine("77", "PRI", "Chorister", "2401"),  // no member 77
               test::CallingLine("0", "PRI", "Pianist", "2401")};    // no member number at all: passed over
   const std::string page = Callings();
-  EXPECT_TRUE(
-      InOrder(page, {"<h3>EQ</h3>", "<tr><td><bdi>President</bdi></td><td><bdi>Cal Cole</bdi></td><td>XXX99</td></tr>",
-                     "<tr><td><bdi>Teacher</bdi></td><td><bdi>Ann Abel</bdi></td><td>99</td></tr>", "<h3>RS</h3>",
-                     "<tr><td><bdi>Secretary</bdi></td><td><bdi>Bob Abel</bdi></td><td>Mar23</td></tr>",
-                     "<tr><td><bdi>President</bdi></td><td><bdi>Ann Abel</bdi></td><td></td></tr>",
-                     "<h2><bdi>Callings not matched to a member</bdi></h2>",
-                     "<tr><td><bdi>PRI</bdi></td><td><bdi>Chorister</bdi></td><td>77</td></tr>"}));
+  EXPECT_TRUE(InOrder(
+      page,
+      {"<h3>EQ</h3>",
+       "<tr><td><bdi>President</bdi></td><td><bdi>Cal Cole</bdi></td><td class=\"nowrap\">XXX99</td></tr>",
+       "<tr><td><bdi>Teacher</bdi></td><td><bdi>Ann Abel</bdi></td><td class=\"nowrap\">99</td></tr>", "<h3>RS</h3>",
+       "<tr><td><bdi>Secretary</bdi></td><td><bdi>Bob Abel</bdi></td><td class=\"nowrap\">Mar23</td></tr>",
+       "<tr><td><bdi>President</bdi></td><td><bdi>Ann Abel</bdi></td><td class=\"nowrap\"></td></tr>",
+       "<h2><bdi>Callings not matched to a member</bdi></h2>",
+       "<tr><td><bdi>PRI</bdi></td><td><bdi>Chorister</bdi></td><td>77</td></tr>"}));
   EXPECT_EQ(page.find("Pianist"), std::string::npos);
+  // Each code's heading is kept with its table, whose running row names the unit and the code on every page it
+  // runs onto; so are the members without a calling, and the unmatched table names its section.
+  EXPECT_TRUE(InOrder(
+      page, {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>EQ</h3>\n<table class=\"callings\">\n"
+             "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>1</bdi>: EQ</th></tr><tr><th>Calling</th>",
+             "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3>RS</h3>\n",
+             "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3>Members without a calling</h3>\n"
+             "<p class=\"note\">None.</p>\n</div>\n</section>\n",
+             "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>Callings not matched to a member</bdi></th></tr>"}));
   // A withheld household's callings keep their place, without the holder's name.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(2);
   const std::string without = Callings(withheld);
-  EXPECT_NE(without.find("<tr><td><bdi>President</bdi></td><td>(withheld)</td><td>XXX99</td></tr>"), std::string::npos);
+  EXPECT_NE(without.find("<tr><td><bdi>President</bdi></td><td>(withheld)</td><td class=\"nowrap\">XXX99</td></tr>"),
+            std::string::npos);
   EXPECT_EQ(without.find("Cole"), std::string::npos);
   // No callings file read: the page says so and lists nothing.
   const std::string none = Callings({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No callings file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A heading with more rows than surely fit on a page is not kept whole with them: the browser would push the
+// group onto the next page and break it there all the same. Up to kKeptRowsMax rows are.
+TEST_F(PrintedListsTest, ACodeWithMoreCallingsThanAPageHoldsIsNotKeptWhole) {
+  Add({.household = "1", .name = "Abel, Ann", .memberNumber = "11", .unit = "1"});
+  for (std::size_t i = 0; i <= kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "CLK", "Clerk", "2401"));
+  for (std::size_t i = 0; i < kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "EQ", "Teacher", "2401"));
+  const std::string page = Callings();
+  EXPECT_TRUE(InOrder(page, {"<h2><bdi>1</bdi></h2>\n<h3>CLK</h3>\n<table class=\"callings\">\n",
+                             "</table>\n<div class=\"keep\">\n<h3>EQ</h3>\n"}));
 }
 
 TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {
@@ -150,8 +174,12 @@ TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {
   withheld.AddHouseholdNumber(2);
   const std::string page = Callings(withheld);
   const std::string without = page.substr(page.find("<h3>Members without a calling</h3>"));
-  EXPECT_TRUE(InOrder(without, {"<tr><td><bdi>Bo Young</bdi></td><td><bdi>555-0101</bdi></td></tr>",
-                                "<tr><td><bdi>Cy Young</bdi></td><td><bdi>555-0101</bdi></td></tr>"}));
+  EXPECT_TRUE(without.starts_with(
+      "<h3>Members without a calling</h3>\n<table class=\"without\">\n<thead><tr class=\"running\"><th colspan=\"2\">"
+      "<bdi>1000</bdi>: Members without a calling</th></tr><tr><th>Name</th><th>Phone</th></tr></thead>\n"))
+      << without;
+  EXPECT_TRUE(InOrder(without, {"<tr><td><bdi>Bo Young</bdi></td><td class=\"nowrap\"><bdi>555-0101</bdi></td></tr>",
+                                "<tr><td><bdi>Cy Young</bdi></td><td class=\"nowrap\"><bdi>555-0101</bdi></td></tr>"}));
   EXPECT_EQ(without.find("Al Young"), std::string::npos);
   EXPECT_EQ(without.find("Di Young"), std::string::npos);
   EXPECT_EQ(without.find("Left"), std::string::npos);

@@ -200,5 +200,29 @@ TEST_F(DirectoryTest, ListsOptionRulesAndConsole) {
   EXPECT_NE(dir.Read("ROLLCRDT.HTM").find("No teachers file was read."), std::string::npos);
 }
 
+// ROLLCARD.INI's units: the callings list of Stonefield Branch alone, Millbrook Ward named nowhere on it; a units
+// line that names a unit the export does not hold is told and changes nothing; the office's reports are as ever.
+TEST_F(DirectoryTest, SettingsChooseTheUnitsOfASharedPage) {
+  const test::RunResult whole = Run({"/o"});
+  const std::string contacts = (Run({"/c"}), dir.Read("ROLLCARD.CSV"));
+  const std::string writing = "Writing callings list (HTML) report to: [ROLLCRDO.HTM]...";
+  const std::size_t at = whole.output.find(writing);
+  ASSERT_NE(at, std::string::npos);
+  dir.Write("ROLLCARD.INI", "; for Stonefield's leaders\r\nUnits = 5678\r\nunits = 5678, 4321\r\n");
+  const test::RunResult result = Run({"/o"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, whole.output.substr(0, at) + "  Ignored line 3 of ROLLCARD.INI: [units = 5678, 4321]\n" +
+                               whole.output.substr(at) + "  1 units left out by ROLLCARD.INI\n");
+  const std::string page = dir.Read("ROLLCRDO.HTM");
+  EXPECT_NE(page.find("<ul class=\"title-lines\">\r\n<li><bdi>Stonefield Branch</bdi></li>\r\n</ul>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<h2><bdi>Stonefield Branch</bdi></h2>"), std::string::npos);
+  for (const char* gone : {"Millbrook", "Abernathy", "Castellan", "Elders Quorum President"}) {
+    EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+  }
+  ASSERT_EQ(Run({"/c"}).status, 0);
+  EXPECT_EQ(dir.Read("ROLLCARD.CSV"), contacts);
+}
+
 }  // namespace
 }  // namespace rollcard

@@ -21,19 +21,20 @@ TEST(ReportsTest, EveryRowNamesItsOptionFileTitleAndInputs) {
     ReportType type;
     std::string path;
     std::string title;
-    bool callings, teachers, withheld, kept;
+    bool callings, teachers, withheld, settings, kept;
   } rows[] = {
-      {'c', ReportType::ContactList, "ROLLCARD.CSV", "comma separated values (Pilot)", true, true, false, false},
-      {'f', ReportType::FamilyReport, "ROLLCRDF.TXT", "family", false, false, false, false},
-      {'p', ReportType::PhoneList, "ROLLCRDP.TXT", "phone list", false, false, false, false},
-      {'v', ReportType::AddressBook, "ROLLCARD.VCF", "address book (vCard)", true, true, false, false},
-      {'s', ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", "member spreadsheet (Excel)", true, true, false, false},
-      {'d', ReportType::MemberDirectory, "ROLLCRDD.HTM", "member directory (HTML)", false, false, true, false},
-      {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", "birthday list (HTML)", false, false, true, false},
-      {'o', ReportType::CallingsList, "ROLLCRDO.HTM", "callings list (HTML)", true, false, true, false},
-      {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", false, true, true, false},
-      {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", "mailing labels (HTML)", false, false, false, false},
-      {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", true, true, true, true},
+      {'c', ReportType::ContactList, "ROLLCARD.CSV", "comma separated values (Pilot)", true, true, false, false, false},
+      {'f', ReportType::FamilyReport, "ROLLCRDF.TXT", "family", false, false, false, false, false},
+      {'p', ReportType::PhoneList, "ROLLCRDP.TXT", "phone list", false, false, false, false, false},
+      {'v', ReportType::AddressBook, "ROLLCARD.VCF", "address book (vCard)", true, true, false, false, false},
+      {'s', ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", "member spreadsheet (Excel)", true, true, false, false,
+       false},
+      {'d', ReportType::MemberDirectory, "ROLLCRDD.HTM", "member directory (HTML)", false, false, true, true, false},
+      {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", "birthday list (HTML)", false, false, true, true, false},
+      {'o', ReportType::CallingsList, "ROLLCRDO.HTM", "callings list (HTML)", true, false, true, true, false},
+      {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", false, true, true, true, false},
+      {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", "mailing labels (HTML)", false, false, false, true, false},
+      {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", true, true, true, true, true},
   };
   ASSERT_EQ(Reports().size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -47,6 +48,7 @@ TEST(ReportsTest, EveryRowNamesItsOptionFileTitleAndInputs) {
     EXPECT_EQ(report.readsCallings, row.callings);
     EXPECT_EQ(report.readsTeachers, row.teachers);
     EXPECT_EQ(report.readsWithheld, row.withheld);
+    EXPECT_EQ(report.readsSettings, row.settings);
     EXPECT_EQ(report.readsKept, row.kept);
     EXPECT_EQ(&FindReport(row.type), &report);
     EXPECT_FALSE(report.name.empty() || report.purpose.empty() || report.use.empty());

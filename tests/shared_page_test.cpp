@@ -1,5 +1,6 @@
-// What every shared page has in common: a unit whose every household is withheld has no section there and is
-// named nowhere on the page, while a unit with a household left keeps its section.
+// What every shared page has in common: a unit whose every household is withheld, or that ROLLCARD.INI leaves
+// out, has no section there and is named nowhere on the page, while a unit with a household left keeps its
+// section.
 #include "report/shared_page.h"
 
 #include <functional>
@@ -42,7 +43,9 @@ struct Page {
       write;
 };
 
-TEST(SharedPageTest, AUnitWhoseEveryHouseholdIsWithheldHasNoSectionAndIsNotNamed) {
+// Each shared page written from the two exports, with and without what `withheld` leaves out of it: unit 2000 is
+// named nowhere on the page, and unit 1000 keeps its section. `told` is one of the lines after "done.".
+void ExpectUnit2000LeftOut(const WithheldHouseholds& withheld, const std::string& told) {
   const LoadedExport earlier = test::Load(TwoUnits("555-0150"));
   ExportFiles next = TwoUnits("555-0155");
   // A calling begun in that unit, which the change report would list with its holder withheld.
@@ -75,8 +78,6 @@ TEST(SharedPageTest, AUnitWhoseEveryHouseholdIsWithheldHasNoSectionAndIsNotNamed
          WriteChangeReport(input, withheld, SystemFiles(), path, false, test::kRunDate, console);
        }},
   };
-  WithheldHouseholds withheld;
-  withheld.AddHousehold(2000, 5);
   for (const Page& page : pages) {
     SCOPED_TRACE(page.name);
     test::TempDir dir;
@@ -91,8 +92,21 @@ TEST(SharedPageTest, AUnitWhoseEveryHouseholdIsWithheldHasNoSectionAndIsNotNamed
     EXPECT_EQ(left.find("Quill"), std::string::npos);
     EXPECT_EQ(left.find("Relief Society"), std::string::npos);
     EXPECT_NE(left.find("<bdi>1000</bdi>"), std::string::npos);
-    EXPECT_NE(console.text().find("  1 households withheld\n"), std::string::npos);
+    EXPECT_NE(console.text().find(told), std::string::npos);
   }
+}
+
+TEST(SharedPageTest, AUnitWhoseEveryHouseholdIsWithheldHasNoSectionAndIsNotNamed) {
+  WithheldHouseholds withheld;
+  withheld.AddHousehold(2000, 5);
+  ExpectUnit2000LeftOut(withheld, "  1 households withheld\n");
+}
+
+// ROLLCARD.INI's "units =" leaves the other units out of every shared page the same way; nothing is withheld.
+TEST(SharedPageTest, AUnitThatTheSettingsLeaveOutHasNoSectionAndIsNotNamed) {
+  WithheldHouseholds withheld;
+  withheld.ShowOnly(ChosenUnits({1000}));
+  ExpectUnit2000LeftOut(withheld, "  1 units left out by ROLLCARD.INI\n");
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ int WriteContents(const std::vector<Written>& written, const LoadedExport& curre
       const std::size_t members = stake.Heads(household).size() + stake.Others(household).size();
       everyone.households += 1;
       everyone.members += members;
-      if (withholds && withheld.households.Withholds(household)) continue;
+      if (withholds &&
+          (withheld.households.Withholds(household) || !withheld.households.units().Shows(household.unitNumber))) {
+        continue;
+      }
       shared.households += 1;
       shared.members += members;
     }
@@ -146,7 +149,8 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
   const std::span<const Report> reports = Reports();
   std::vector<const Report*> chosen;
   for (const Report& report : reports) chosen.push_back(&report);
-  const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
+  const SettingsRead settings = ReadSettingsFor(chosen, current.stake, files, folders);
+  const WithheldRead withheld = ReadWithheldFor(chosen, settings.settings, files, folders);
 
   std::vector<Written> written(reports.size());
   std::size_t told = 0;
@@ -159,7 +163,8 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     // Each thread takes the next report in the table's order until none is left.
     const auto work = [&] {
       for (std::size_t i = next.fetch_add(1); i < reports.size(); i = next.fetch_add(1)) {
-        WriteInto(reports[i], {current, withheld, options, today, files, folders, written[i].said, &written[i].keep},
+        WriteInto(reports[i],
+                  {current, withheld, settings, options, today, files, folders, written[i].said, &written[i].keep},
                   written[i]);
         {
           const std::lock_guard<std::mutex> held(lock);

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "driver/change_run.h"
-#include "input/settings_file.h"
 #include "input/withheld_file.h"
 #include "report/address_book.h"
 #include "report/birthday_list.h"
@@ -20,6 +19,13 @@
 namespace rollcard {
 
 namespace {
+
+// For a shared page: says what reading ROLLCARD.INI and WITHHELD.TXT said, then gives what the page leaves out,
+// or throws what reading WITHHELD.TXT met.
+const WithheldHouseholds& SharedAudience(const ReportContext& c) {
+  c.settings.Use(c.console);
+  return c.withheld.Use(c.console);
+}
 
 // Each writer as it is, behind the one signature of the table. The family report, the phone list, the directory
 // and the birthday list never look at callings or teachers, so that inside /a, whose stake has them, they
@@ -45,32 +51,32 @@ int MemberSpreadsheet(const ReportContext& c, const std::string& path) {
   return 0;
 }
 int MemberDirectory(const ReportContext& c, const std::string& path) {
-  const WithheldHouseholds& withheld = c.withheld.Use(c.console);
+  const WithheldHouseholds& withheld = SharedAudience(c);
   WriteMemberDirectory(c.current.stake, withheld, c.files, path, c.options.includeSensitive, c.today, c.console);
   return 0;
 }
 int BirthdayList(const ReportContext& c, const std::string& path) {
-  const WithheldHouseholds& withheld = c.withheld.Use(c.console);
+  const WithheldHouseholds& withheld = SharedAudience(c);
   WriteBirthdayList(c.current.stake, withheld, c.files, path, c.today, c.console);
   return 0;
 }
 int CallingsList(const ReportContext& c, const std::string& path) {
-  const WithheldHouseholds& withheld = c.withheld.Use(c.console);
+  const WithheldHouseholds& withheld = SharedAudience(c);
   WriteCallingsList(c.current.stake, withheld, c.current.callingsRead, c.files, path, c.today, c.console);
   return 0;
 }
 int TeachingRoutes(const ReportContext& c, const std::string& path) {
-  const WithheldHouseholds& withheld = c.withheld.Use(c.console);
+  const WithheldHouseholds& withheld = SharedAudience(c);
   WriteTeachingRoutes(c.current.stake, withheld, c.current.teachersRead, c.files, path, c.today, c.console);
   return 0;
 }
 int MailingLabels(const ReportContext& c, const std::string& path) {
   // For the office's own mail: WITHHELD.TXT does not act on them.
-  WriteMailingLabels(c.current.stake, ReadSettings(c.files, c.folders, c.console).labels, c.files, path, c.console);
+  WriteMailingLabels(c.current.stake, c.settings.Use(c.console).labels, c.files, path, c.console);
   return 0;
 }
 int ChangeReport(const ReportContext& c, const std::string& path) {
-  const WithheldHouseholds& withheld = c.withheld.Use(c.console);
+  const WithheldHouseholds& withheld = SharedAudience(c);
   Options options = c.options;
   options.outputPath = path;
   return RunChangeReport(c.current, withheld, options, c.files, c.folders, c.console, c.today, c.keepLater);
@@ -80,30 +86,30 @@ int ChangeReport(const ReportContext& c, const std::string& path) {
 constexpr Report kReports[] = {
     {'c', ReportType::ContactList, "ROLLCARD.CSV", "comma separated values (Pilot)", "Contact list",
      "A record for each household, for an address book.", "Import into classic Outlook", true, true, false, false,
-     ContactList},
+     false, ContactList},
     {'f', ReportType::FamilyReport, "ROLLCRDF.TXT", "family", "Family report",
-     "Each household with all its members, as plain text.", "Keep in the office", false, false, false, false,
+     "Each household with all its members, as plain text.", "Keep in the office", false, false, false, false, false,
      FamilyReport},
     {'p', ReportType::PhoneList, "ROLLCRDP.TXT", "phone list", "Phone list",
-     "A line for each household with its phone number.", "Print", false, false, false, false, PhoneList},
+     "A line for each household with its phone number.", "Print", false, false, false, false, false, PhoneList},
     {'v', ReportType::AddressBook, "ROLLCARD.VCF", "address book (vCard)", "Address book", "A card for each household.",
-     "Import into phones and online address books", true, true, false, false, AddressBook},
+     "Import into phones and online address books", true, true, false, false, false, AddressBook},
     {'s', ReportType::MemberSpreadsheet, "ROLLCRDS.XLSX", "member spreadsheet (Excel)", "Member spreadsheet",
      "A row for each member and for each household, to sort and filter.", "Open in Excel or LibreOffice", true, true,
-     false, false, MemberSpreadsheet},
+     false, false, false, MemberSpreadsheet},
     {'d', ReportType::MemberDirectory, "ROLLCRDD.HTM", "member directory (HTML)", "Member directory",
-     "The households and their members, to share.", "Print", false, false, true, false, MemberDirectory},
+     "The households and their members, to share.", "Print", false, false, true, true, false, MemberDirectory},
     {'b', ReportType::BirthdayList, "ROLLCRDB.HTM", "birthday list (HTML)", "Birthday list",
-     "The members' birthdays month by month.", "Print", false, false, true, false, BirthdayList},
+     "The members' birthdays month by month.", "Print", false, false, true, true, false, BirthdayList},
     {'o', ReportType::CallingsList, "ROLLCRDO.HTM", "callings list (HTML)", "Callings list",
-     "Who holds which calling, organisation by organisation.", "Print", true, false, true, false, CallingsList},
+     "Who holds which calling, organisation by organisation.", "Print", true, false, true, true, false, CallingsList},
     {'t', ReportType::TeachingRoutes, "ROLLCRDT.HTM", "teaching routes (HTML)", "Teaching routes",
-     "The teachers and the households they visit.", "Print", false, true, true, false, TeachingRoutes},
+     "The teachers and the households they visit.", "Print", false, true, true, true, false, TeachingRoutes},
     {'l', ReportType::MailingLabels, "ROLLCRDL.HTM", "mailing labels (HTML)", "Mailing labels",
      "A label for each household with an address, on the sheet ROLLCARD.INI names.", "Print on a sheet of labels",
-     false, false, false, false, MailingLabels},
+     false, false, false, true, false, MailingLabels},
     {'m', ReportType::ChangeReport, "ROLLCRDM.HTM", "change report (HTML)", "Change report",
-     "What changed since the export kept in ROLLPREV.", "Print", true, true, true, true, ChangeReport},
+     "What changed since the export kept in ROLLPREV.", "Print", true, true, true, true, true, ChangeReport},
 };
 
 }  // namespace
@@ -124,13 +130,29 @@ const WithheldHouseholds& WithheldRead::Use(Console& console) const {
   return households;
 }
 
-WithheldRead ReadWithheldFor(std::span<const Report* const> reports, Files& files, Folders& folders) {
+const Settings& SettingsRead::Use(Console& console) const {
+  said.PlayTo(console);
+  return settings;
+}
+
+SettingsRead ReadSettingsFor(std::span<const Report* const> reports, const Stake& stake, Files& files,
+                             Folders& folders) {
+  SettingsRead read;
+  bool used = false;
+  for (const Report* report : reports) used = used || report->readsSettings;
+  if (used) read.settings = ReadSettings(files, folders, stake, read.said);
+  return read;
+}
+
+WithheldRead ReadWithheldFor(std::span<const Report* const> reports, const Settings& settings, Files& files,
+                             Folders& folders) {
   WithheldRead read;
   bool used = false;
   for (const Report* report : reports) used = used || report->readsWithheld;
   if (!used) return read;
   try {
     read.households = ReadWithheld(files, folders, read.said);
+    if (!settings.units.empty()) read.households.ShowOnly(ChosenUnits(settings.units));
   } catch (const FileError& error) {
     read.failure = error;
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/read_export.h"
 #include "driver/recorded_console.h"
+#include "input/settings_file.h"
 #include "model/withheld.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -35,11 +36,22 @@ struct WithheldRead {
   const WithheldHouseholds& Use(Console& console) const;
 };
 
-// What every writer may need, read once before the first: the export, WITHHELD.TXT, the options, the run's date,
-// the files and the console of this report.
+// ROLLCARD.INI as read once for every report that uses it: the settings, and what reading said, which each of
+// those reports says in turn.
+struct SettingsRead {
+  Settings settings;
+  RecordedConsole said;
+
+  // For one report: says to `console` what reading said, then gives the settings.
+  const Settings& Use(Console& console) const;
+};
+
+// What every writer may need, read once before the first: the export, WITHHELD.TXT, ROLLCARD.INI, the options,
+// the run's date, the files and the console of this report.
 struct ReportContext {
-  const LoadedExport& current;  // its stake, and whether its callings and teachers files were read
-  const WithheldRead& withheld;
+  const LoadedExport& current;   // its stake, and whether its callings and teachers files were read
+  const WithheldRead& withheld;  // limited to the units that ROLLCARD.INI chooses
+  const SettingsRead& settings;
   const Options& options;  // includeSensitive, the membership file's path
   const Date& today;
   Files& files;
@@ -59,6 +71,7 @@ struct Report {
   bool readsCallings;        // uses the callings file; a report that does not switches it off
   bool readsTeachers;
   bool readsWithheld;  // leaves out the households WITHHELD.TXT names
+  bool readsSettings;  // reads ROLLCARD.INI: the labels' sheet, the shared pages' units
   bool readsKept;      // compares with the kept export, and keeps this one
   // Writes the report to `path`. Returns 0, or a status that the report being written does not end (the change
   // report's keeping). Throws FileError or std::bad_alloc when the report is not written.
@@ -72,8 +85,14 @@ const Report& FindReport(ReportType type);
 // The contents page that /a writes after the reports.
 inline constexpr const char* kContentsPath = "ROLLCARD.HTM";
 
-// Reads WITHHELD.TXT for the reports that use it (nothing when none of `reports` does).
-WithheldRead ReadWithheldFor(std::span<const Report* const> reports, Files& files, Folders& folders);
+// Reads ROLLCARD.INI for the reports that use it (nothing when none of `reports` does), for `stake`'s export.
+SettingsRead ReadSettingsFor(std::span<const Report* const> reports, const Stake& stake, Files& files,
+                             Folders& folders);
+
+// Reads WITHHELD.TXT for the reports that use it (nothing when none of `reports` does): what they leave out,
+// with the units that `settings` leaves out besides.
+WithheldRead ReadWithheldFor(std::span<const Report* const> reports, const Settings& settings, Files& files,
+                             Folders& folders);
 
 // Runs `write`, which returns a status or throws FileError or std::bad_alloc, telling a failure to `console` as
 // a run ends ("Error writing file X (28).", "Out of memory."). Returns the status: the one `write` returned, the

@@ -34,8 +34,10 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     if (options.allReports) return WriteAllReports(current, options, files, folders, console, today);
     const Report& report = FindReport(options.reportType);
     const Report* const chosen[] = {&report};
-    const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
-    return WriteOneReport(report, options.outputPath, {current, withheld, options, today, files, folders, console});
+    const SettingsRead settings = ReadSettingsFor(chosen, current.stake, files, folders);
+    const WithheldRead withheld = ReadWithheldFor(chosen, settings.settings, files, folders);
+    return WriteOneReport(report, options.outputPath,
+                          {current, withheld, settings, options, today, files, folders, console});
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.
     console.Write(error.Message());

@@ -1,10 +1,13 @@
 #include "input/settings_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/edited_text.h"
 #include "model/ascii_case.h"
@@ -52,6 +55,40 @@ std::optional<int> Position(std::string_view value) {
   return number;
 }
 
+// Unit numbers separated by commas, blanks around each free: "1234, 5678". Each is digits only, at most nine of
+// them, so that it stays a number of the export's width.
+std::optional<std::vector<std::int32_t>> UnitNumbers(std::string_view value) {
+  std::vector<std::int32_t> numbers;
+  for (;;) {
+    const std::size_t comma = value.find(',');
+    const std::string_view item = TrimBlanksAndTabs(value.substr(0, comma));
+    if (item.empty() || item.size() > 9) return std::nullopt;
+    std::int32_t number = 0;
+    for (char c : item) {
+      if (c < '0' || c > '9') return std::nullopt;
+      number = number * 10 + (c - '0');
+    }
+    numbers.push_back(number);
+    if (comma == std::string_view::npos) return numbers;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+// Whether every unit of `units` has a household in `stake`.
+bool HoldsUnits(const Stake& stake, std::vector<std::int32_t> units) {
+  std::sort(units.begin(), units.end());
+  std::vector<bool> found(units.size(), false);
+  for (const Household& household : stake.households()) {
+    const auto at = std::lower_bound(units.begin(), units.end(), household.unitNumber);
+    if (at != units.end() && *at == household.unitNumber) found[static_cast<std::size_t>(at - units.begin())] = true;
+  }
+  // A number given twice is found with its first place.
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (!found[i] && (i == 0 || units[i] != units[i - 1])) return false;
+  }
+  return true;
+}
+
 // One key: its words as the file writes them (lower case, one blank between words), and what a value does to
 // the settings; false for a value it does not take.
 struct SettingsKey {
@@ -89,6 +126,12 @@ constexpr SettingsKey kKeys[] = {
        if (yes) settings.labels.outlines = *yes;
        return yes.has_value();
      }},
+    {"units",
+     [](std::string_view value, Settings& settings) {
+       std::optional<std::vector<std::int32_t>> units = UnitNumbers(value);
+       if (units) settings.units = std::move(*units);
+       return units.has_value();
+     }},
 };
 
 void TellIgnored(std::int64_t number, std::string_view line, Console& console) {
@@ -112,7 +155,7 @@ bool ApplySettingsLine(std::string_view line, Settings& settings) {
   return false;
 }
 
-Settings ReadSettings(Files& files, Folders& folders, Console& console) {
+Settings ReadSettings(Files& files, Folders& folders, const Stake& stake, Console& console) {
   std::unique_ptr<InputFile> file;
   if (int code = files.OpenForReading(kSettingsPath, file)) {
     // Opening a symbolic link whose target is gone says ENOENT too; only nothing at all at the name is missing.
@@ -135,8 +178,12 @@ Settings ReadSettings(Files& files, Folders& folders, Console& console) {
       if (cut) reader.SkipRestOfLine();
       if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
       const int firstLabel = settings.labels.firstLabel;
+      std::vector<std::int32_t> units = settings.units;
       if (cut || !ApplySettingsLine(line, settings)) {
         TellIgnored(number, line, console);
+      } else if (settings.units != units && !HoldsUnits(stake, settings.units)) {
+        TellIgnored(number, line, console);
+        settings.units = std::move(units);
       } else if (settings.labels.firstLabel != firstLabel) {
         firstLabelLine = number;
         firstLabelText = line;

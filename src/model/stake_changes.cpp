@@ -502,7 +502,7 @@ void CompareCallings(const Listed& earlier, const Listed& current, ChangeList& c
 }  // namespace
 
 WithheldInBoth::WithheldInBoth(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld)
-    : earlier(withheld.Flags(earlier)), current(withheld.Flags(current)) {
+    : earlier(withheld.Flags(earlier)), current(withheld.Flags(current)), units(withheld.units()) {
   if (withheld.empty()) return;
   // Each member of a withheld household of the current export by unit and member number, and by surname, given
   // name and birth date, sorted: the two ways in which the comparison finds a member again.
@@ -550,7 +550,11 @@ std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, co
   CompareHouseholds(before, now, changes);
   CompareMembers(before, now, options, withheld.names, changes);
   if (options.callings) CompareCallings(before, now, changes);
-  return changes.Take();
+  std::vector<Change> found = changes.Take();
+  if (!withheld.units.everyUnit()) {
+    std::erase_if(found, [&](const Change& change) { return !withheld.units.Shows(change.unitNumber); });
+  }
+  return found;
 }
 
 std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldHouseholds& withheld,

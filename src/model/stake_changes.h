@@ -111,10 +111,12 @@ struct WithheldInBoth {
   std::vector<std::uint8_t> earlier;  // per household of each export: 1 when withheld
   std::vector<std::uint8_t> current;
   WithheldNames names;  // of the members of both exports' withheld households
+  ChosenUnits units;    // the units whose changes are listed: WithheldHouseholds::units()
 };
 
 // Every change from `earlier` to `current`, in no particular order. The households that `withheld` marks are
-// left out of both, and the teachers that it names compare as one unnamed teacher. `step` is called once for
+// left out of both, and the teachers that it names compare as one unnamed teacher; a change of a unit that it
+// does not show is not listed. `step` is called once for
 // each household of `current`, for the spinner.
 std::vector<Change> CompareStakes(const Stake& earlier, const Stake& current, const WithheldInBoth& withheld,
                                   const CompareOptions& options, const std::function<void()>& step);

@@ -64,6 +64,14 @@ std::uint64_t WithheldHouseholds::KeyOf(const Line& line) const {
   return line.anyUnit ? NumberKey(line.householdNumber) : HouseholdKey(line.unitNumber, line.householdNumber);
 }
 
+ChosenUnits::ChosenUnits(std::vector<std::int32_t> unitNumbers) : shown_(std::move(unitNumbers)), everyUnit_(false) {
+  std::sort(shown_.begin(), shown_.end());
+}
+
+bool ChosenUnits::Shows(std::int32_t unitNumber) const {
+  return everyUnit_ || std::binary_search(shown_.begin(), shown_.end(), unitNumber);
+}
+
 bool WithheldHouseholds::Withholds(const Household& household) const {
   if (entries_.empty()) return false;
   return numbers_.Find(NumberKey(household.householdNumber)) ||

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/household.h"
@@ -17,6 +18,20 @@
 #include "model/stake.h"
 
 namespace rollcard {
+
+// The units that the shared lists are limited to (ROLLCARD.INI's "units = 1234, 5678"), or every unit.
+class ChosenUnits {
+ public:
+  ChosenUnits() = default;                                      // every unit
+  explicit ChosenUnits(std::vector<std::int32_t> unitNumbers);  // these alone
+
+  bool Shows(std::int32_t unitNumber) const;
+  bool everyUnit() const { return everyUnit_; }
+
+ private:
+  std::vector<std::int32_t> shown_;  // ascending
+  bool everyUnit_ = true;
+};
 
 class WithheldHouseholds {
  public:
@@ -48,6 +63,12 @@ class WithheldHouseholds {
   Tally Count(const Stake& stake) const;
   std::size_t EntriesNotFound(const Stake& stake) const { return Count(stake).entriesNotFound; }
 
+  // The units the shared lists show: a household of any other unit is left out with its unit, which they name
+  // nowhere. It is not withheld: Withholds, Flags and Count know nothing of it, and its members are named where
+  // a list names them without their household (a teacher).
+  void ShowOnly(ChosenUnits units) { units_ = std::move(units); }
+  const ChosenUnits& units() const { return units_; }
+
  private:
   struct Entry {
     bool anyUnit;
@@ -66,6 +87,7 @@ class WithheldHouseholds {
   KeyIndex households_;
   std::uint32_t numberCount_ = 0;
   std::uint32_t householdCount_ = 0;
+  ChosenUnits units_;
 };
 
 // The names of the members of withheld households, "Surname, Given names" as the export writes a teacher's,

@@ -30,7 +30,7 @@ struct HeldCalling {
 
 // The contact list's "since": the month's abbreviation and the year's two digits ("Mar23"); blank without a date.
 void AppendSince(std::string& out, const Calling& calling) {
-  out.append("<td>");
+  out.append("<td class=\"nowrap\">");
   if (!calling.callingDate.empty()) {
     HtmlText since{out};
     note::Since(calling, since);
@@ -60,17 +60,28 @@ struct UnitCallings {
     for (const Member& other : stake.Others(household)) add(other, writtenHeads > 0);
   }
 
-  void Append(std::string& out, ReportOutput& output) {
+  // Each organisation code's heading is kept with its table when they fit on a page (kKeptRowsMax); the table's
+  // running row names the unit and the code on every page it runs onto.
+  void Append(std::string& out, ReportOutput& output, std::string_view unitName) {
     std::sort(held.begin(), held.end(), [](const HeldCalling& a, const HeldCalling& b) {
       if (a.calling->orgCode != b.calling->orgCode) return a.calling->orgCode < b.calling->orgCode;
       return a.calling->fileOrder < b.calling->fileOrder;
     });
+    std::string unit;
+    AppendIsolated(unit, unitName);
+    unit.append(": ");
+    std::string running;
     for (std::size_t i = 0; i < held.size();) {
       const std::string_view org = held[i].calling->orgCode;
-      out.append("<h3>");
-      AppendHtml(out, org.empty() ? std::string_view("(no organisation code)") : org);
-      out.append("</h3>").append(kLineEnd);
-      AppendTableStart(out, "callings", {"Calling", "Held by", "Since"});
+      running.assign(unit);
+      const std::size_t heading = running.size();
+      AppendHtml(running, org.empty() ? std::string_view("(no organisation code)") : org);
+      const auto end = std::find_if(held.begin() + static_cast<std::ptrdiff_t>(i), held.end(),
+                                    [&](const HeldCalling& each) { return each.calling->orgCode != org; });
+      const bool kept = static_cast<std::size_t>(end - held.begin()) - i <= kKeptRowsMax;
+      if (kept) AppendKeepStart(out);
+      out.append("<h3>").append(running, heading).append("</h3>").append(kLineEnd);
+      AppendTableStart(out, "callings", {"Calling", "Held by", "Since"}, running);
       for (; i < held.size() && held[i].calling->orgCode == org; ++i) {
         out.append("<tr>");
         AppendCell(out, held[i].calling->title);
@@ -86,22 +97,28 @@ struct UnitCallings {
         output.SendIfFull();
       }
       AppendTableEnd(out);
+      if (kept) AppendKeepEnd(out);
     }
-    out.append("<h3>Members without a calling</h3>").append(kLineEnd);
+    constexpr std::string_view kWithout = "Members without a calling";
+    const bool kept = without.size() <= kKeptRowsMax;
+    if (kept) AppendKeepStart(out);
+    out.append("<h3>").append(kWithout).append("</h3>").append(kLineEnd);
     if (without.empty()) {
       out.append("<p class=\"note\">None.</p>").append(kLineEnd);
+      AppendKeepEnd(out);
       return;
     }
-    AppendTableStart(out, "without", {"Name", "Phone"});
+    AppendTableStart(out, "without", {"Name", "Phone"}, running.assign(unit).append(kWithout));
     for (std::size_t k = 0; k < without.size(); ++k) {
       out.append("<tr><td>");
       AppendMemberName(out, *without[k]);
       out.append("</td>");
-      AppendCell(out, householdOf[k]->phone);
+      AppendNowrapCell(out, householdOf[k]->phone);
       out.append("</tr>").append(kLineEnd);
       output.SendIfFull();
     }
     AppendTableEnd(out);
+    if (kept) AppendKeepEnd(out);
   }
 };
 
@@ -126,7 +143,7 @@ void WriteCallingsList(const Stake& stake, const WithheldHouseholds& withheld, b
       page.Household([&](std::string&) { callings.Add(stake, stake.households()[index], page.Withholds(index)); });
     }
     AppendSectionStart(page.out(), u, units[u].name);
-    callings.Append(page.out(), page.output());
+    callings.Append(page.out(), page.output(), units[u].name);
     AppendSectionEnd(page.out());
   }
   if (unmatchedSection < names.size()) {

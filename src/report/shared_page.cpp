@@ -19,6 +19,32 @@ void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Consol
   }
 }
 
+// After those: how many of the export's units the units that ROLLCARD.INI chooses leave out.
+void TellUnitsLeftOut(const Stake& stake, const ChosenUnits& units, Console& console) {
+  if (units.everyUnit()) return;
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(stake.householdCount());
+  for (const Household& household : stake.households()) numbers.push_back(household.unitNumber);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  const auto left =
+      std::count_if(numbers.begin(), numbers.end(), [&](std::int32_t unit) { return !units.Shows(unit); });
+  console.Write("  " + std::to_string(left) + " units left out by ROLLCARD.INI\n");
+}
+
+// Per household: 1 for one that the page leaves out, withheld or of a unit left out; empty when none is.
+std::vector<std::uint8_t> LeftOut(const Stake& stake, const WithheldHouseholds& withheld,
+                                  const std::vector<std::uint8_t>& withheldFlags) {
+  if (withheld.units().everyUnit()) return withheldFlags;
+  std::vector<std::uint8_t> left = withheldFlags;
+  left.resize(stake.householdCount(), 0);
+  const std::span<const Household> households = stake.households();
+  for (std::size_t h = 0; h < households.size(); ++h) {
+    if (!withheld.units().Shows(households[h].unitNumber)) left[h] = 1;
+  }
+  return left;
+}
+
 }  // namespace
 
 std::vector<UnitSection> SharedUnits(const Stake& stake, std::span<const std::uint8_t> withheld, bool everyHousehold) {
@@ -35,7 +61,8 @@ SharedPage::SharedPage(const Stake& stake, const WithheldHouseholds& withheld, F
                        const ReportFile& report, Console& console)
     : stake_(stake),
       withheld_(withheld),
-      left_(withheld.empty() ? std::vector<std::uint8_t>() : withheld.Flags(stake)),
+      withheldFlags_(withheld.empty() ? std::vector<std::uint8_t>() : withheld.Flags(stake)),
+      left_(LeftOut(stake, withheld, withheldFlags_)),
       output_(files, path, report, console),
       console_(console) {}
 
@@ -50,7 +77,9 @@ void SharedPage::NotRead(std::string_view what) {
 void SharedPage::StartUnmatched(std::size_t index, std::string_view name, std::string_view tableClass,
                                 std::initializer_list<std::string_view> headers) {
   AppendSectionStart(out(), index, name);
-  AppendTableStart(out(), tableClass, headers);
+  std::string running;
+  AppendIsolated(running, name);
+  AppendTableStart(out(), tableClass, headers, running);
 }
 
 void SharedPage::EndUnmatched() {
@@ -64,6 +93,7 @@ void SharedPage::Commit(std::string_view countLines) {
   output_.Commit();
   if (!countLines.empty()) console_.Write(std::string(countLines));
   TellWithheld(stake_, withheld_, console_);
+  TellUnitsLeftOut(stake_, withheld_.units(), console_);
 }
 
 }  // namespace rollcard
