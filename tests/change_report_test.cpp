@@ -69,16 +69,20 @@ TEST(ChangeReportTest, DocumentOfAMonth) {
       "</table>\n<section style=\"page: s0\">\n<h2><bdi>1000</bdi></h2>\n"
       "<h3>Moved in</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
       "<h4><bdi>Dunn &amp; &lt;Sons&gt;, Gil</bdi></h4>\n"
-      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST 99001</bdi></p>\n<p><bdi>555-0104</bdi></p>\n"
+      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST <span class=\"nowrap\">99001</span></bdi></p>\n"
+      "<p><span class=\"nowrap\"><bdi>555-0104</bdi></span></p>\n"
       "</div>\n</div>\n"
       "<h3>Moved out</h3>\n<div class=\"households\">\n<div class=\"household\">\n<h4><bdi>Cole, Fay</bdi></h4>\n"
-      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST 99001</bdi></p>\n<p><bdi>555-0103</bdi></p>\n"
+      "<p><bdi>2 Oak Lane</bdi></p>\n<p><bdi>Millbrook, ST <span class=\"nowrap\">99001</span></bdi></p>\n"
+      "<p><span class=\"nowrap\"><bdi>555-0103</bdi></span></p>\n"
       "</div>\n</div>\n"
       "<h3>New members</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-      "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n<ul>\n<li><span><bdi>Dot</bdi></span><span>1 Dec</span></li>\n</ul>\n"
+      "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n<ul>\n<li><span><bdi>Dot</bdi></span> <span class=\"nowrap\">1 "
+      "Dec</span></li>\n</ul>\n"
       "</div>\n</div>\n"
       "<h3>Members no longer listed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
-      "<h4><bdi>Baker, Di</bdi></h4>\n<ul>\n<li><span><bdi>Ed</bdi></span><span>3 Mar</span></li>\n</ul>\n"
+      "<h4><bdi>Baker, Di</bdi></h4>\n<ul>\n<li><span><bdi>Ed</bdi></span> <span class=\"nowrap\">3 "
+      "Mar</span></li>\n</ul>\n"
       "</div>\n</div>\n"
       "<h3>Changed</h3>\n<div class=\"households\">\n<div class=\"household\">\n"
       "<h4><bdi>Abbott, Al &amp; Bea</bdi></h4>\n"
@@ -123,7 +127,7 @@ TEST(ChangeReportTest, BirthDateChangesThatThePageCannotShow) {
 
 TEST(ChangeReportTest, BirthDatesWholeWithSensitiveInformation) {
   const Written written = Write(test::Base(), NextMonth(), true);
-  for (const char* line : {"<li><span><bdi>Dot</bdi></span><span>1 Dec 2026</span></li>",
+  for (const char* line : {"<li><span><bdi>Dot</bdi></span> <span class=\"nowrap\">1 Dec 2026</span></li>",
                            "<li><span><bdi>Bea</bdi>: birth date 14 Feb 1982 \xE2\x86\x92 14 Feb 1983</span></li>",
                            "<li><span><bdi>Cy</bdi>: birth date 5 May 2010 \xE2\x86\x92 6 May 2010</span></li>"}) {
     EXPECT_NE(written.body.find(line), std::string::npos) << line;
