@@ -30,7 +30,7 @@ constexpr std::string_view kDirectoryStyle =
     ".household h3 { font-size: 10pt; margin: 0 0 0.05em; }\r\n"
     ".household p { margin: 0; }\r\n"
     ".household ul { list-style: none; margin: 0.1em 0 0; padding: 0 0 0 0.8em; }\r\n"
-    ".household li .nowrap { margin-left: 0.3em; }\r\n";
+    ".household li > .nowrap { margin-left: 0.3em; }\r\n";
 
 }  // namespace
 
