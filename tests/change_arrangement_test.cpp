@@ -1,5 +1,6 @@
 // The order of the change report's lines, without the page: units by name, a unit that is gone named as the
-// earlier export named it, and within a unit its parts, its households and a household's own fields first.
+// earlier export named it, and within a unit its parts, its households and a household's own fields first; and
+// each unit's count of each part.
 #include "report/change_arrangement.h"
 
 #include <string>
@@ -59,6 +60,20 @@ TEST(ChangeArrangementTest, UnitsByNameThenPartsThenHouseholdsWithTheirOwnFields
     EXPECT_EQ(change.field, expected[i].field);
     EXPECT_EQ(listed.households()[change.household].surname, expected[i].household);
   }
+
+  // The summary's counts: a row for each unit with changes, in the page's order.
+  const std::vector<UnitCounts> counts = CountByUnit(placed);
+  ASSERT_EQ(counts.size(), 2U);
+  PartCounts first{};
+  first[static_cast<std::size_t>(ChangeSection::MovedIn)] = 1;
+  first[static_cast<std::size_t>(ChangeSection::Changed)] = 3;
+  PartCounts second{};
+  second[static_cast<std::size_t>(ChangeSection::MovedOut)] = 1;
+  EXPECT_EQ(counts[0].unit, 0U);
+  EXPECT_EQ(counts[0].counts, first);
+  EXPECT_EQ(counts[1].unit, 1U);
+  EXPECT_EQ(counts[1].counts, second);
+  EXPECT_TRUE(CountByUnit({}).empty());
 }
 
 }  // namespace

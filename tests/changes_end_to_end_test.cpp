@@ -72,7 +72,8 @@ TEST_F(ChangesTest, MonthlyRoutine) {
   EXPECT_EQ(next.output,
             Script().Reading().Comparing("2026-11-29").Writing(test::kOnePhone).Keeping("2026-12-20").text());
   const std::string report = dir.Read("ROLLCRDM.HTM");
-  EXPECT_NE(report.find("<li><span>Phone: <bdi>555-0101</bdi> \xE2\x86\x92 <bdi>555-0199</bdi></span></li>"),
+  EXPECT_NE(report.find("<li><span>Phone: <span class=\"nowrap\"><bdi>555-0101</bdi></span> \xE2\x86\x92 "
+                        "<span class=\"nowrap\"><bdi>555-0199</bdi></span></span></li>"),
             std::string::npos);
   const test::RunResult again = Run();
   EXPECT_EQ(again.output, Script().Reading().Comparing("2026-11-29").Writing(test::kOnePhone).text());

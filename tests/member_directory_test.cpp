@@ -50,12 +50,12 @@ TEST(MemberDirectoryTest, BlockOfTheSampleHousehold) {
             "<div class=\"household\">\n"
             "<h3><bdi>Sample, Adam &amp; Beth</bdi></h3>\n"
             "<p><bdi>12 Elm Street</bdi></p>\n"
-            "<p><bdi>Lakeview, ST 12345</bdi></p>\n"
-            "<p><bdi>555-0100</bdi></p>\n"
+            "<p><bdi>Lakeview, ST <span class=\"nowrap\">12345</span></bdi></p>\n"
+            "<p><span class=\"nowrap\"><bdi>555-0100</bdi></span></p>\n"
             "<ul>\n"
-            "<li><span><bdi>Adam</bdi></span><span>5 Mar</span></li>\n"
-            "<li><span><bdi>Beth (Other)</bdi></span><span>21 Nov</span></li>\n"
-            "<li><span><bdi>Carl</bdi></span><span>9 Jul</span></li>\n"
+            "<li><span><bdi>Adam</bdi></span> <span class=\"nowrap\">5 Mar</span></li>\n"
+            "<li><span><bdi>Beth (Other)</bdi></span> <span class=\"nowrap\">21 Nov</span></li>\n"
+            "<li><span><bdi>Carl</bdi></span> <span class=\"nowrap\">9 Jul</span></li>\n"
             "</ul>\n"
             "</div>\n");
   // With /! every member's whole birth date, heads and adults too.
@@ -72,8 +72,10 @@ TEST(MemberDirectoryTest, ContactLinesOnlyWhenNotEmpty) {
       {"", "", "", "", ""},
       {"1 Way", "", "", "", "<p><bdi>1 Way</bdi></p>\n"},
       {"", "Town", "", "", "<p><bdi>Town</bdi></p>\n"},
-      {"", "", "99001", "", "<p><bdi>99001</bdi></p>\n"},
-      {"", "Town, ST", "99001", "555-0101", "<p><bdi>Town, ST 99001</bdi></p>\n<p><bdi>555-0101</bdi></p>\n"},
+      {"", "", "99001", "", "<p><bdi><span class=\"nowrap\">99001</span></bdi></p>\n"},
+      {"", "Town, ST", "99001", "555-0101",
+       "<p><bdi>Town, ST <span class=\"nowrap\">99001</span></bdi></p>\n"
+       "<p><span class=\"nowrap\"><bdi>555-0101</bdi></span></p>\n"},
   };
   for (const Case& c : cases) {
     test::TestHousehold household;
@@ -102,7 +104,7 @@ TEST(MemberDirectoryTest, NamesAndAddressesAreIsolated) {
             "<div class=\"household\">\n"
             "<h3><bdi>\xD7\x9B\xD7\x94\xD7\x9F, Ann\xE2\x80\x8F</bdi></h3>\n"
             "<p><bdi>12 Elm Street</bdi></p>\n"
-            "<p><bdi>555-0100</bdi></p>\n"
+            "<p><span class=\"nowrap\"><bdi>555-0100</bdi></span></p>\n"
             "<ul>\n<li><span><bdi>Ann\xE2\x80\x8F</bdi></span></li>\n</ul>\n</div>\n");
 }
 
@@ -115,8 +117,8 @@ TEST(MemberDirectoryTest, HouseholdWithoutSurnameIsHeadedByItsFirstHead) {
   household.others.push_back(MakeMember(3, "Kit", "Reyes", "M", {}));
   EXPECT_EQ(Block(household),
             "<div class=\"household\">\n<h3><bdi>Dunmore, Ruth</bdi></h3>\n<ul>\n"
-            "<li><span><bdi>Ruth</bdi></span><span>12 Jul</span></li>\n"
-            "<li><span><bdi>Walter</bdi></span><span>3 May</span></li>\n"
+            "<li><span><bdi>Ruth</bdi></span> <span class=\"nowrap\">12 Jul</span></li>\n"
+            "<li><span><bdi>Walter</bdi></span> <span class=\"nowrap\">3 May</span></li>\n"
             "<li><span><bdi>Kit (Reyes)</bdi></span></li>\n</ul>\n</div>\n");
   household.heads[0] = MakeMember(2, "Sol", "", "M", {});
   EXPECT_NE(Block(household).find("<h3><bdi>Sol</bdi></h3>"), std::string::npos);
@@ -315,24 +317,30 @@ TEST(MemberDirectoryTest, DocumentOfATwoHouseholdStake) {
             "</header>\n"
             "<section style=\"page: s0\">\n"
             "<h2><bdi>Hillside &lt;Ward&gt;</bdi></h2>\n"
+            "<table class=\"directory\">\n"
+            "<thead><tr class=\"running\"><th><bdi>Hillside &lt;Ward&gt;</bdi></th></tr></thead>\n"
+            "<tbody><tr><td>\n"
             "<div class=\"households\">\n"
             "<div class=\"household\">\n"
             "<h3><bdi>Abbott, Al</bdi></h3>\n"
             "<ul>\n"
-            "<li><span><bdi>Al</bdi></span><span>31 Jan</span></li>\n"
+            "<li><span><bdi>Al</bdi></span> <span class=\"nowrap\">31 Jan</span></li>\n"
             "</ul>\n"
             "</div>\n"
             "<div class=\"household\">\n"
             "<h3><bdi>Smith, John &amp; Jane</bdi></h3>\n"
             "<p><bdi>12 Elm St</bdi></p>\n"
-            "<p><bdi>555-0100</bdi></p>\n"
+            "<p><span class=\"nowrap\"><bdi>555-0100</bdi></span></p>\n"
             "<ul>\n"
-            "<li><span><bdi>John</bdi></span><span>5 Mar</span></li>\n"
-            "<li><span><bdi>Jane (Doe)</bdi></span><span>17 Jul</span></li>\n"
-            "<li><span><bdi>Billy</bdi></span><span>2 Feb</span></li>\n"
+            "<li><span><bdi>John</bdi></span> <span class=\"nowrap\">5 Mar</span></li>\n"
+            "<li><span><bdi>Jane (Doe)</bdi></span> <span class=\"nowrap\">17 Jul</span></li>\n"
+            "<li><span><bdi>Billy</bdi></span> <span class=\"nowrap\">2 Feb</span></li>\n"
             "</ul>\n"
             "</div>\n"
             "</div>\n"
+            "</td></tr>\n"
+            "</tbody>\n"
+            "</table>\n"
             "</section>\n"
             "</body>\n"
             "</html>\n");

@@ -83,7 +83,8 @@ TEST_F(DirectoryTest, OptionRules) {
   ASSERT_EQ(Run({"/d"}).status, 0);
   EXPECT_EQ(dir.Read("ROLLCRDD.HTM").find("8 Aug 1975"), std::string::npos);
   ASSERT_EQ(Run({"/!", "/d"}).status, 0);
-  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span><bdi>Marco</bdi></span><span>8 Aug 1975</span>"), std::string::npos);
+  EXPECT_NE(dir.Read("ROLLCRDD.HTM").find("<span><bdi>Marco</bdi></span> <span class=\"nowrap\">8 Aug 1975</span>"),
+            std::string::npos);
   struct stat info {};
   ASSERT_EQ(stat(dir.File("ROLLCRDD.HTM").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u);

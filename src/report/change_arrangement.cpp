@@ -82,4 +82,13 @@ std::vector<Placed> Arrange(const Stake& earlier, const Stake& current, const st
   return placed;
 }
 
+std::vector<UnitCounts> CountByUnit(const std::vector<Placed>& placed) {
+  std::vector<UnitCounts> units;
+  for (const Placed& p : placed) {
+    if (units.empty() || units.back().unit != p.unit) units.push_back({p.unit, {}});
+    ++units.back().counts[static_cast<std::size_t>(p.section)];
+  }
+  return units;
+}
+
 }  // namespace rollcard

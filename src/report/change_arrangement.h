@@ -3,6 +3,8 @@
 // part, then by household in the directory's order, and within a household its own fields before its members.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,5 +32,16 @@ struct Placed {
 // which Placed::unit indexes (their households are not filled in).
 std::vector<Placed> Arrange(const Stake& earlier, const Stake& current, const std::vector<Change>& changes,
                             std::vector<UnitSection>& units);
+
+// How many changes each part has, indexed by ChangeSection.
+using PartCounts = std::array<std::size_t, kChangeSections>;
+
+struct UnitCounts {
+  std::uint32_t unit;  // as Placed::unit
+  PartCounts counts;
+};
+
+// The counts of each unit that has changes, in the order of `placed` (Arrange's).
+std::vector<UnitCounts> CountByUnit(const std::vector<Placed>& placed);
 
 }  // namespace rollcard

@@ -44,14 +44,25 @@ constexpr std::array<std::string_view, kChangeSections> kCounted = {
 };
 
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // →
+constexpr std::string_view kNoWrap = "<span class=\"nowrap\">";
 
-// The directory's blocks in two columns, and the parts' headings kept with what follows them.
+// The summary's counts, a unit to a row; the units one after another; each part in a table of one cell that
+// is kept whole when it fits a page, so that no heading stands alone at a page's foot in any browser, and whose
+// head row names the unit and the part on every page a longer one runs onto; the directory's blocks in two
+// columns in it.
 constexpr std::string_view kChangeStyle =
-    ".summary { border-collapse: collapse; margin: 0 0 1em; font-size: 11pt; }\r\n"
-    ".summary th { text-align: left; font-weight: normal; padding: 0.1em 2em 0.1em 0; }\r\n"
-    ".summary td { text-align: right; }\r\n"
+    ".summary { table-layout: auto; margin: 0 0 1em; }\r\n"
+    ".summary th { font-weight: normal; vertical-align: bottom; }\r\n"
+    ".summary th:first-child { width: 30%; }\r\n"
+    ".summary th + th, .summary td + td { text-align: right; padding-left: 1.2em; }\r\n"
+    ".summary .total td { font-weight: bold; border-bottom: none; }\r\n"
     ".notice { font-size: 11pt; }\r\n"
-    "h3 { font-size: 12pt; margin: 1.2em 0 0.5em; break-after: avoid; }\r\n"
+    "section.flow { break-before: auto; }\r\n"
+    "table.part { margin: 0 0 0.4em; }\r\n"
+    "table.part tr { break-inside: auto; }\r\n"
+    "table.part td { border: none; padding: 0; }\r\n"
+    "table.part h2 { margin-top: 0.8em; }\r\n"
+    "h3 { font-size: 12pt; margin: 0.6em 0 0.4em; break-after: avoid; }\r\n"
     ".households, .lines { column-gap: 9mm; }\r\n"
     "@media print { .households, .lines { columns: 2; } }\r\n"
     "@media screen and (min-width: 40em) { .households, .lines { columns: 2; } }\r\n"
@@ -60,7 +71,7 @@ constexpr std::string_view kChangeStyle =
     ".household h4 { font-size: 11pt; margin: 0 0 0.1em; }\r\n"
     ".household p { margin: 0; }\r\n"
     ".household ul, .lines { list-style: none; margin: 0.2em 0 0.9em; padding: 0 0 0 1em; }\r\n"
-    ".household li { display: flex; justify-content: space-between; gap: 1em; }\r\n";
+    ".household li > .nowrap { margin-left: 0.3em; }\r\n";
 
 // A line of a household's block that is a sentence, not a member's name and birthday: one piece of the block's
 // flex row, so that its isolated names are not spread across the row.
@@ -105,9 +116,14 @@ class Page {
       AppendIsolated(out, teacher);
     }
   }
-  void Value(std::string& out, std::string_view text) const {
+  // A field's value; a phone or a postal code does not wrap.
+  void Value(std::string& out, std::string_view text, bool noWrap) const {
     if (text.empty()) {
       out.append("(none)");
+    } else if (noWrap) {
+      out.append(kNoWrap);
+      AppendIsolated(out, text);
+      out.append("</span>");
     } else {
       AppendIsolated(out, text);
     }
@@ -170,10 +186,11 @@ class Page {
       const Household& before = earlier_.households()[change.earlier];
       const Household& now = current_.households()[change.current];
       const auto text = HouseholdField(*field);
+      const bool noWrap = *field == HouseholdText::PostalCode || *field == HouseholdText::Phone;
       out.append(kLabels[static_cast<std::size_t>(*field)]).append(": ");
-      Value(out, before.*text);
+      Value(out, before.*text, noWrap);
       out.append(kArrow);
-      Value(out, now.*text);
+      Value(out, now.*text, noWrap);
       return;
     }
     const Member& before = earlier_.members()[change.earlier];
@@ -205,7 +222,8 @@ class Page {
           const bool yearAlone = a.size() > 4 && b.size() > 4 && a.substr(4) == b.substr(4);
           out.append(yearAlone ? ": birth year corrected" : ": birth date corrected");
         } else {
-          out.append(": birth date ").append(was).append(kArrow).append(is);
+          out.append(": birth date ").append(kNoWrap).append(was).append("</span>").append(kArrow);
+          out.append(kNoWrap).append(is).append("</span>");
         }
         return;
       }
@@ -227,6 +245,10 @@ class Page {
     out.append("</li>").append(kLineEnd);
   }
 
+  void Members(std::string& out, const Household& household) const {
+    AppendMemberList(out, current_, household, includeSensitive_);
+  }
+
   void BlockStart(std::string& out, const Change& change) const {
     out.append("<div class=\"household\">").append(kLineEnd).append("<h4>");
     AppendHouseholdHeading(out, StakeOf(change.listedIn), HouseholdOf(change));
@@ -240,41 +262,80 @@ class Page {
   bool includeSensitive_;
 };
 
-// One unit's parts, from `begin` to the first change of another unit; returns that one.
+// One unit's parts, from `begin` to the first change of another unit, headed by `name`; returns that one. The
+// unit's heading goes with its first part.
 std::vector<Placed>::const_iterator WriteUnit(const Page& page, std::vector<Placed>::const_iterator begin,
-                                              std::vector<Placed>::const_iterator end, std::string& out) {
+                                              std::vector<Placed>::const_iterator end, std::string_view name,
+                                              std::string& out) {
   auto unitEnd = std::find_if(begin, end, [&](const Placed& p) { return p.unit != begin->unit; });
   for (auto part = begin; part != unitEnd;) {
     const ChangeSection section = part->section;
     auto partEnd = std::find_if(part, unitEnd, [&](const Placed& p) { return p.section != section; });
-    out.append("<h3>").append(kHeadings[static_cast<std::size_t>(section)]).append("</h3>").append(kLineEnd);
+    const std::string_view heading = kHeadings[static_cast<std::size_t>(section)];
+    AppendUnitFrameStart(out, "part keep", name, heading);
+    if (part == begin) {
+      out.append("<h2>");
+      AppendIsolated(out, name);
+      out.append("</h2>").append(kLineEnd);
+    }
+    out.append("<h3>").append(heading).append("</h3>").append(kLineEnd);
     if (section == ChangeSection::CallingsBegun || section == ChangeSection::CallingsEnded) {
       out.append("<ul class=\"lines\">").append(kLineEnd);
       for (auto it = part; it != partEnd; ++it) page.CallingLine(out, *it->change);
       out.append("</ul>").append(kLineEnd);
-      part = partEnd;
-      continue;
-    }
-    out.append("<div class=\"households\">").append(kLineEnd);
-    for (auto block = part; block != partEnd;) {
-      auto blockEnd = std::find_if(block, partEnd, [&](const Placed& p) {
-        return p.household != block->household || p.change->listedIn != block->change->listedIn;
-      });
-      page.BlockStart(out, *block->change);
-      if (section == ChangeSection::MovedIn || section == ChangeSection::MovedOut) {
-        AppendContactLines(page.HouseholdOf(*block->change), out);
-      } else {
-        out.append("<ul>").append(kLineEnd);
-        for (auto it = block; it != blockEnd; ++it) page.Line(out, *it->change);
-        out.append("</ul>").append(kLineEnd);
+    } else {
+      out.append("<div class=\"households\">").append(kLineEnd);
+      for (auto block = part; block != partEnd;) {
+        auto blockEnd = std::find_if(block, partEnd, [&](const Placed& p) {
+          return p.household != block->household || p.change->listedIn != block->change->listedIn;
+        });
+        const Household& household = page.HouseholdOf(*block->change);
+        page.BlockStart(out, *block->change);
+        if (section == ChangeSection::MovedIn || section == ChangeSection::MovedOut) {
+          AppendContactLines(household, out);
+          // Who has come, for a welcome, as the directory lists them.
+          if (section == ChangeSection::MovedIn) page.Members(out, household);
+        } else {
+          out.append("<ul>").append(kLineEnd);
+          for (auto it = block; it != blockEnd; ++it) page.Line(out, *it->change);
+          out.append("</ul>").append(kLineEnd);
+        }
+        out.append("</div>").append(kLineEnd);
+        block = blockEnd;
       }
       out.append("</div>").append(kLineEnd);
-      block = blockEnd;
     }
-    out.append("</div>").append(kLineEnd);
+    AppendUnitFrameEnd(out);
     part = partEnd;
   }
   return unitEnd;
+}
+
+// The summary: a row for each unit with changes and one of the totals, a column for each part with any.
+void WriteSummary(const std::vector<std::string>& names, const std::vector<PartCounts>& byUnit,
+                  const PartCounts& totals, std::string& out) {
+  out.append("<table class=\"summary\">").append(kLineEnd).append("<thead><tr><th>Unit</th>");
+  for (std::size_t s = 0; s < kChangeSections; ++s) {
+    if (totals[s] != 0) out.append("<th>").append(kHeadings[s]).append("</th>");
+  }
+  out.append("</tr></thead>").append(kLineEnd).append("<tbody>").append(kLineEnd);
+  auto row = [&](const PartCounts& counts) {
+    for (std::size_t s = 0; s < kChangeSections; ++s) {
+      if (totals[s] == 0) continue;
+      out.append("<td>");
+      AppendInt(out, static_cast<int>(counts[s]));
+      out.append("</td>");
+    }
+    out.append("</tr>").append(kLineEnd);
+  };
+  for (std::size_t u = 0; u < names.size(); ++u) {
+    out.append("<tr>");
+    AppendCell(out, names[u]);
+    row(byUnit[u]);
+  }
+  out.append("<tr class=\"total\"><td>Total</td>");
+  row(totals);
+  out.append("</tbody>").append(kLineEnd).append("</table>").append(kLineEnd);
 }
 
 bool Shown(ChangeSection section, const CompareOptions& compared, std::size_t count) {
@@ -319,36 +380,31 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
       return !std::binary_search(shown.begin(), shown.end(), change.unitNumber);
     });
   }
-  std::array<std::size_t, kChangeSections> counts{};
+  PartCounts counts{};
   for (const Change& change : changes) ++counts[static_cast<std::size_t>(change.section)];
   std::vector<UnitSection> units;
   const std::vector<Placed> placed =
       input.earlier ? Arrange(input.earlier->stake, input.current, changes, units) : std::vector<Placed>{};
-  // Only the units with changes have a sheet.
+  // Only the units with changes are shown, each with its counts.
   std::vector<std::string> names;
-  for (auto it = placed.begin(); it != placed.end();
-       it = std::find_if(it, placed.end(), [&](const Placed& p) { return p.unit != it->unit; })) {
-    names.push_back(units[it->unit].name);
+  std::vector<PartCounts> byUnit;
+  for (const UnitCounts& unit : CountByUnit(placed)) {
+    names.push_back(units[unit.unit].name);
+    byUnit.push_back(unit.counts);
   }
 
   std::vector<std::string> titleLines;
   if (input.earlier) titleLines.push_back(ExportDay("Earlier export: ", input.earlier->day, input.earlier->ofDay));
   titleLines.push_back(ExportDay("This export: ", input.currentDay, 1));
   std::string& out = sharedPage.out();
-  AppendPageStart(out, {"Membership changes", titleLines, names, kChangeStyle, today});
+  // The units follow one another on the sheets: no page of a unit's own, which would start a sheet.
+  AppendPageStart(out, {"Membership changes", titleLines, {}, kChangeStyle, today});
   if (!input.earlier) {
     out.append("<p class=\"notice\">");
     AppendHtml(out, input.notice);
     out.append("</p>").append(kLineEnd);
   } else {
-    out.append("<table class=\"summary\">").append(kLineEnd);
-    for (std::size_t s = 0; s < kChangeSections; ++s) {
-      if (!Shown(static_cast<ChangeSection>(s), input.compared, counts[s])) continue;
-      out.append("<tr><th>").append(kHeadings[s]).append("</th><td>");
-      AppendInt(out, static_cast<int>(counts[s]));
-      out.append("</td></tr>").append(kLineEnd);
-    }
-    out.append("</table>").append(kLineEnd);
+    if (!changes.empty()) WriteSummary(names, byUnit, counts, out);
     if (!input.compared.callings) {
       out.append("<p>Callings are not compared: not both exports had them read.</p>").append(kLineEnd);
     }
@@ -357,10 +413,10 @@ void WriteChangeReport(const ChangeReportInput& input, const WithheldHouseholds&
     }
     if (changes.empty()) out.append("<p class=\"notice\">Nothing changed.</p>").append(kLineEnd);
     const Page page(input, left->names, includeSensitive);
-    std::size_t sheet = 0;
-    for (auto it = placed.cbegin(); it != placed.cend(); ++sheet) {
-      AppendSectionStart(out, sheet, names[sheet]);
-      it = WriteUnit(page, it, placed.cend(), out);
+    std::size_t unit = 0;
+    for (auto it = placed.cbegin(); it != placed.cend(); ++unit) {
+      out.append("<section class=\"flow\">").append(kLineEnd);
+      it = WriteUnit(page, it, placed.cend(), names[unit], out);
       AppendSectionEnd(out);
       sharedPage.output().SendIfFull();
     }

@@ -1,10 +1,12 @@
 // The change report: a printable page of what changed from the earlier export to this one, made with the
-// member directory's template. A summary with the two exports' days and the count of each part on the first
-// sheet, then a sheet for each unit with changes, in the order of the units' names, and in it each part that is
-// not empty, in the order of ChangeSection: households that moved in or out, members new or no longer listed,
-// changed fields ("Phone: 555-0133 → 555-0199"), callings begun and ended, teaching assignments added and
-// removed, and members that could not be matched. Households in WITHHELD.TXT are left out of both exports
-// (WithheldInBoth), and their members are named nowhere: a calling's holder or a teacher shows "(withheld)".
+// member directory's template. The two exports' days and a summary of counts on the first sheet, a row for each
+// unit with changes and one of the totals, a column for each part with any; then the units with changes one
+// after another, in the order of the units' names, and in each the parts that are not empty, in the order of
+// ChangeSection: households that moved in (with their members and birthdays, as the directory lists them) or
+// out, members new or no longer listed, changed fields ("Phone: 555-0133 → 555-0199"), callings begun and
+// ended, teaching assignments added and removed, and members that could not be matched. Households in
+// WITHHELD.TXT are left out of both exports (WithheldInBoth), and their members are named nowhere: a calling's
+// holder or a teacher shows "(withheld)".
 #pragma once
 
 #include <optional>

@@ -6,10 +6,13 @@
 #include "report/month.h"
 #include "report/note.h"
 #include "report/report_file.h"
+#include "report/unit_sections.h"
 
 namespace rollcard {
 
 namespace {
+
+constexpr std::string_view kNoWrap = "<span class=\"nowrap\">";
 
 void AppendParagraph(std::string& out, std::string_view text) {
   if (text.empty()) return;
@@ -22,12 +25,23 @@ void AppendParagraph(std::string& out, std::string_view text) {
 
 void AppendContactLines(const Household& household, std::string& out) {
   AppendParagraph(out, household.address);
+  // The city may wrap in a narrow column, its postal code does not.
   if (!household.city.empty() || !household.zip.empty()) {
-    out.append("<p>");
-    AppendCityLine(out, household);
-    out.append("</p>").append(kLineEnd);
+    out.append("<p><bdi>");
+    AppendHtml(out, household.city);
+    if (!household.zip.empty()) {
+      if (!household.city.empty()) out.push_back(' ');
+      out.append(kNoWrap);
+      AppendHtml(out, household.zip);
+      out.append("</span>");
+    }
+    out.append("</bdi></p>").append(kLineEnd);
   }
-  AppendParagraph(out, household.phone);
+  if (!household.phone.empty()) {
+    out.append("<p>").append(kNoWrap);
+    AppendIsolated(out, household.phone);
+    out.append("</span></p>").append(kLineEnd);
+  }
 }
 
 void AppendNameInHousehold(std::string& out, const Member& member, std::string_view listedSurname) {
@@ -55,11 +69,31 @@ void AppendDirectoryMember(std::string& out, const Member& member, std::string_v
   AppendNameInHousehold(out, member, listedSurname);
   out.append("</span>");
   if (member.birthDay != 0) {
-    out.append("<span>");
+    out.append(" ").append(kNoWrap);
     AppendBirthday(out, member, includeSensitive);
     out.append("</span>");
   }
   out.append("</li>").append(kLineEnd);
+}
+
+void AppendMemberList(std::string& out, const Stake& stake, const Household& household, bool includeSensitive) {
+  const std::string_view surname = ListedSurname(stake, household);
+  out.append("<ul>").append(kLineEnd);
+  for (const Member& head : stake.WrittenHeads(household)) AppendDirectoryMember(out, head, surname, includeSensitive);
+  for (const Member& other : stake.Others(household)) AppendDirectoryMember(out, other, surname, includeSensitive);
+  out.append("</ul>").append(kLineEnd);
+}
+
+void AppendUnitFrameStart(std::string& out, std::string_view tableClass, std::string_view unit, std::string_view part) {
+  out.append("<table class=\"").append(tableClass).append("\">").append(kLineEnd);
+  out.append("<thead><tr class=\"running\"><th>");
+  AppendIsolated(out, unit);
+  if (!part.empty()) out.append(": ").append(part);
+  out.append("</th></tr></thead>").append(kLineEnd).append("<tbody><tr><td>").append(kLineEnd);
+}
+
+void AppendUnitFrameEnd(std::string& out) {
+  out.append("</td></tr>").append(kLineEnd).append("</tbody>").append(kLineEnd).append("</table>").append(kLineEnd);
 }
 
 }  // namespace rollcard

@@ -2,7 +2,8 @@
 // AppendHouseholdHeading): the address, the city line with the postal code, and the phone, each a paragraph when
 // not empty; a member's given name, and own surname in parentheses when it is not the household's listed one;
 // the birthday ("8 Aug", with `includeSensitive` "8 Aug 1975", nothing when the day is 0); and a member's line
-// of the block.
+// of the block. A phone, a postal code and a birthday never wrap. And the frame that both pages set their blocks
+// in, so that every printed page names its unit at its top, also where the browser draws no margin boxes.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "model/household.h"
 #include "model/member.h"
+#include "model/stake.h"
 
 namespace rollcard {
 
@@ -21,5 +23,14 @@ void AppendNameInHousehold(std::string& out, const Member& member, std::string_v
 void AppendBirthday(std::string& out, const Member& member, bool includeSensitive);
 void AppendDirectoryMember(std::string& out, const Member& member, std::string_view listedSurname,
                            bool includeSensitive);
+// The list of the household's written members, heads first, a line each.
+void AppendMemberList(std::string& out, const Stake& stake, const Household& household, bool includeSensitive);
+
+// A table of one cell, of class `tableClass`, whose head row names `unit` (a text of the export), and after ": "
+// `part` when not empty (the program's own words), on every printed page the cell runs onto. What goes between
+// start and end is the cell's content.
+void AppendUnitFrameStart(std::string& out, std::string_view tableClass, std::string_view unit,
+                          std::string_view part = {});
+void AppendUnitFrameEnd(std::string& out);
 
 }  // namespace rollcard
