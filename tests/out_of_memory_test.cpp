@@ -5,6 +5,7 @@
 // report then keeps the export whole or not at all, and not at all without its report.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "driver/run.h"
 #include "export_files.h"
 #include "platform/console.h"
+#include "platform/parallel.h"
 #include "test_util.h"
 
 namespace {
@@ -125,6 +127,20 @@ TEST_P(OutOfMemoryTest, EveryAllocationMayFail) {
   }
   EXPECT_GT(failures, allocations / 2);
   std::printf("%ld allocations, %ld of them ending the run\n", allocations, failures);
+}
+
+// Here, where an allocation can be made to fail: making room for the workers fails before the caller's thread
+// gets to its own work, which is then done once all the same, and every task runs.
+TEST(RunInParallelTest, CallersWorkRunsOnceWhenTheThreadsGetNoMemory) {
+  int meanwhileRuns = 0;
+  int taskRuns[3] = {};
+  const Task task = [&](std::size_t index, std::size_t /*worker*/) { ++taskRuns[index]; };
+  const std::function<void()> meanwhile = [&] { ++meanwhileRuns; };
+  allocationsLeft = 0;
+  RunInParallel(3, 2, task, meanwhile);
+  allocationsLeft = -1;
+  EXPECT_EQ(meanwhileRuns, 1);
+  for (int runs : taskRuns) EXPECT_GE(runs, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

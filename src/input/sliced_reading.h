@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/parallel.h"
@@ -50,43 +51,52 @@ void ReadInSlices(TextReader& reader, std::size_t threads, const Parallelism& pa
   if (decoding.slices.empty()) return;
   decoding.ended[0] = EndAtCtrlZ(decoding.slices[0]) ? 1 : 0;
   first(decoding.slices[0]);
-  // Each round the threads decode one stretch while the calling thread places the one before and then reads the
-  // one after. A read error is thrown once the stretches before it are placed.
+  // Each round the threads decode one stretch while the calling thread places the one before, and one of them
+  // reads the one after (the first task, so that it starts at once): reading and placing are the serial parts, and
+  // side by side neither waits for the other. A read error is thrown once the stretches before it are placed.
   std::vector<TextSlice> following;
   std::exception_ptr readFailure;
   bool toPlace = false;
   while (toPlace || !decoding.slices.empty() || (more && !readFailure)) {
-    bool stop = false;
+    // A Ctrl-Z in the stretch to place ends the file there: its decoding told, so nothing after it is read.
+    const bool stop = toPlace && std::any_of(placing.ended.begin(), placing.ended.begin() + placing.slices.size(),
+                                             [](char ended) { return ended != 0; });
+    const bool toRead = !stop && !readFailure && more;
     bool followingMore = false;
+    bool readRan = false;  // a task may run twice (RunInParallel): the read must not
     std::exception_ptr placeFailure;
     following.clear();
-    const auto placeAndRead = [&] {
+    const auto placeStretch = [&] {
       try {
-        for (std::size_t slice = 0; toPlace && slice < placing.slices.size() && !stop; ++slice) {
+        bool ended = false;
+        for (std::size_t slice = 0; toPlace && slice < placing.slices.size() && !ended; ++slice) {
           for (Record& record : placing.records[slice]) place(record);
-          stop = placing.ended[slice] != 0;
+          ended = placing.ended[slice] != 0;
         }
       } catch (...) {
         placeFailure = std::current_exception();
-        return;
-      }
-      if (stop || readFailure || !more) return;
-      try {
-        followingMore = read(following);
-      } catch (...) {
-        readFailure = std::current_exception();
       }
     };
     // The records do not hold the slices' bytes, which the read after next overwrites, and a slice can be
     // decoded again.
     RunInParallel(
-        decoding.slices.size(), threads,
-        [&](std::size_t slice, std::size_t worker) {
+        decoding.slices.size() + 1, threads,
+        [&](std::size_t task, std::size_t worker) {
+          if (task == 0) {
+            if (!toRead || std::exchange(readRan, true)) return;
+            try {
+              followingMore = read(following);
+            } catch (...) {
+              readFailure = std::current_exception();
+            }
+            return;
+          }
+          const std::size_t slice = task - 1;
           decoding.records[slice].clear();
           if (EndAtCtrlZ(decoding.slices[slice])) decoding.ended[slice] = 1;
           decode(decoding.slices[slice], worker, decoding.records[slice]);
         },
-        placeAndRead);
+        placeStretch);
     if (placeFailure) std::rethrow_exception(placeFailure);
     if (stop) return;
     std::swap(decoding, placing);

@@ -7,6 +7,7 @@
 
 #include "model/surname.h"
 #include "platform/out_of_memory.h"
+#include "platform/parallel.h"
 #include "platform/processor.h"
 
 namespace rollcard {
@@ -204,13 +205,43 @@ SortKey KeyAt(std::string_view surname, std::size_t offset, std::uint32_t place)
   return {SurnameBytes(surname, offset), count << 32 | place};
 }
 
-// Sorts `keys`, taken at `offset`, then each run of them that ties and goes on, from the first byte where its
-// surnames part: the bytes that a whole run shares are passed over once and never compared again, so shared
-// beginnings cost no more than any other bytes. Each level takes eight bytes at least, so it goes at most a
-// surname's length over eight deep.
+// Sorts `keys` on up to `threads` threads: a piece for each sorted side by side, then the pieces merged in pairs,
+// each round's merges side by side. O(n log n) as one sort is, and the same order, as no two keys are equal.
+void SortOnThreads(std::span<SortKey> keys, std::size_t threads) {
+  if (threads == 1) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  std::pmr::vector<std::size_t> bounds(threads + 1);
+  for (std::size_t piece = 0; piece <= threads; ++piece) bounds[piece] = keys.size() * piece / threads;
+  const auto at = [](std::span<SortKey> list, std::size_t place) {
+    return list.begin() + static_cast<std::ptrdiff_t>(place);
+  };
+  RunInParallel(threads, threads, [&](std::size_t piece, std::size_t /*worker*/) {
+    std::sort(at(keys, bounds[piece]), at(keys, bounds[piece + 1]));
+  });
+  std::pmr::vector<SortKey> room(keys.size());
+  std::span<SortKey> from = keys, to = room;
+  for (std::size_t width = 1; width < threads; width *= 2) {
+    // A merge reads `from` and writes `to` only, so that it may run again.
+    RunInParallel((threads + 2 * width - 1) / (2 * width), threads, [&](std::size_t merge, std::size_t /*worker*/) {
+      const std::size_t first = merge * 2 * width;
+      const std::size_t middle = std::min(threads, first + width), last = std::min(threads, first + 2 * width);
+      std::merge(at(from, bounds[first]), at(from, bounds[middle]), at(from, bounds[middle]), at(from, bounds[last]),
+                 at(to, bounds[first]));
+    });
+    std::swap(from, to);
+  }
+  if (from.data() != keys.data()) std::copy(from.begin(), from.end(), keys.begin());
+}
+
+// Sorts `keys`, taken at `offset` (the first level on up to `threads` threads), then each run of them that ties and
+// goes on, from the first byte where its surnames part: the bytes that a whole run shares are passed over once and
+// never compared again, so shared beginnings cost no more than any other bytes. Each level takes eight bytes at
+// least, so it goes at most a surname's length over eight deep.
 template <class SurnameOf>
-void SortKeys(std::span<SortKey> keys, std::size_t offset, const SurnameOf& surnameOf) {
-  std::sort(keys.begin(), keys.end());
+void SortKeys(std::span<SortKey> keys, std::size_t offset, const SurnameOf& surnameOf, std::size_t threads = 1) {
+  SortOnThreads(keys, threads);
   for (auto run = keys.begin(); run != keys.end();) {
     auto end = std::find_if(run + 1, keys.end(), [&](const SortKey& key) { return !key.Ties(*run); });
     if (end - run > 1 && run->continues()) {
@@ -240,7 +271,9 @@ void Stake::SortHouseholds() {
     surnames[i] = households_[householdOrder_[i]].surname;
     keys[i] = KeyAt(surnames[i], 0, i);
   }
-  SortKeys(keys, 0, [&](const SortKey& key) { return surnames[key.place()]; });
+  SortKeys(
+      keys, 0, [&](const SortKey& key) { return surnames[key.place()]; },
+      RunParallelism().ThreadsForItems(keys.size()));
   surnames = {};
   std::pmr::vector<std::uint32_t> sorted(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) sorted[i] = householdOrder_[keys[i].place()];

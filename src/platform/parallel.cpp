@@ -58,7 +58,8 @@ void SetRunParallelism(const Parallelism& parallelism) { Current() = parallelism
 
 namespace {
 
-void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task, const std::function<void()>& meanwhile) {
+void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task, const std::function<void()>& meanwhile,
+                  bool& meanwhileRan) {
   std::exception_ptr failure;
   std::mutex failureLock;
   // Each worker takes the next task nobody has taken yet, so that one held up by the system holds up only the
@@ -82,7 +83,10 @@ void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task, cons
       break;  // the system has no more threads to give: the workers there are do all of the tasks
     }
   }
-  if (meanwhile) meanwhile();
+  if (meanwhile) {
+    meanwhileRan = true;
+    meanwhile();
+  }
   work(0);
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
@@ -93,10 +97,13 @@ void RunOnThreads(std::size_t tasks, std::size_t threads, const Task& task, cons
 void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task, const std::function<void()>& meanwhile) {
   // A worker more than there are tasks when the caller's thread has something else to do first.
   threads = std::max<std::size_t>(1, std::min(threads, tasks + (meanwhile ? 1 : 0)));
+  bool meanwhileRan = false;
   try {
-    RunOnThreads(tasks, threads, task, meanwhile);
+    RunOnThreads(tasks, threads, task, meanwhile, meanwhileRan);
   } catch (const std::bad_alloc&) {
-    // The threads' stacks took the memory that a run on one thread would have had.
+    // The threads' stacks took the memory that a run on one thread would have had. `meanwhile` runs once: it
+    // may be what the caller's thread does with the round before.
+    if (meanwhile && !meanwhileRan) meanwhile();
     for (std::size_t index = 0; index < tasks; ++index) task(index, 0);
   }
 }

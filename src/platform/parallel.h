@@ -41,7 +41,8 @@ using Task = std::function<void(std::size_t task, std::size_t worker)>;
 // next task that none has taken; returns when all have run. The caller's thread first runs `meanwhile`, which
 // must throw nothing, and then takes tasks with the others. The first exception that a task threw is thrown
 // again at the end. When memory ran out on the threads, every task runs again, one after another on the
-// caller's thread once the others' stacks are gone: a task must give the same result when run twice.
+// caller's thread once the others' stacks are gone: a task must give the same result when run twice. `meanwhile`
+// runs once whatever happens.
 void RunInParallel(std::size_t tasks, std::size_t threads, const Task& task,
                    const std::function<void()>& meanwhile = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <vector>
 
 #include "platform/parallel.h"
@@ -38,25 +39,47 @@ void WriteReport(const Stake& stake, Files& files, const std::string& path, cons
     });
   } else {
     // Chunks of households formatted on threads of their own, a round of them at a time so that the text waiting
-    // to be written stays small, then written in list order, each household's spinner step before its chunk.
+    // to be written stays small, then written in list order, each household's spinner step before its chunk. The
+    // calling thread writes a round while the others format the next: the writing is the serial part.
     const std::size_t chunk = parallelism.chunkItems;
     const std::size_t perRound = threads * parallelism.tasksPerThread;
-    std::vector<std::string> texts(perRound);
-    for (std::size_t round = 0; round < households; round += perRound * chunk) {
-      const std::size_t chunks = std::min(perRound, (households - round + chunk - 1) / chunk);
-      const auto end = [&](std::size_t begin) { return std::min(households, begin + chunk); };
-      RunInParallel(chunks, threads, [&](std::size_t c, std::size_t /*worker*/) {
-        std::string& text = texts[c];
-        text.clear();
+    const std::size_t roundItems = perRound * chunk;
+    std::vector<std::string> texts[2] = {std::vector<std::string>(perRound), std::vector<std::string>(perRound)};
+    const auto end = [&](std::size_t begin) { return std::min(households, begin + chunk); };
+    const auto chunksIn = [&](std::size_t round) {
+      return std::min(perRound, (households - round + chunk - 1) / chunk);
+    };
+    const auto writeRound = [&](std::size_t round, const std::vector<std::string>& formatted) {
+      for (std::size_t c = 0; c < chunksIn(round); ++c) {
         const std::size_t begin = round + c * chunk;
-        stake.ForEachHousehold(begin, end(begin),
-                               [&](const Household& household) { writeHousehold(stake, household, text); });
-      });
-      for (std::size_t c = 0; c < chunks; ++c) {
-        const std::size_t begin = round + c * chunk;
-        output.Chunk(end(begin) - begin, texts[c]);
+        output.Chunk(end(begin) - begin, formatted[c]);
       }
+    };
+    std::size_t side = 0;
+    for (std::size_t round = 0; round < households; round += roundItems, side ^= 1) {
+      std::exception_ptr writeFailure;
+      RunInParallel(
+          chunksIn(round), threads,
+          [&](std::size_t c, std::size_t /*worker*/) {
+            std::string& text = texts[side][c];
+            text.clear();
+            const std::size_t begin = round + c * chunk;
+            stake.ForEachHousehold(begin, end(begin),
+                                   [&](const Household& household) { writeHousehold(stake, household, text); });
+          },
+          [&] {
+            if (round == 0) return;
+            try {
+              writeRound(round - roundItems, texts[side ^ 1]);
+            } catch (...) {
+              writeFailure = std::current_exception();
+            }
+          });
+      if (writeFailure) std::rethrow_exception(writeFailure);
     }
+    // The last round, formatted in the loop's last pass.
+    const std::size_t last = (households - 1) / roundItems * roundItems;
+    writeRound(last, texts[side ^ 1]);
   }
   output.Commit();
 }
