@@ -45,7 +45,11 @@ constexpr std::string_view kCommonStyle =
     "th, td { text-align: left; vertical-align: top; padding: 0.15em 0.8em 0.15em 0; }\r\n"
     "th { font-weight: bold; border-bottom: 1pt solid #000; }\r\n"
     "td { border-bottom: 0.3pt solid #000; }\r\n"
-    ".note { font-style: italic; }\r\n";
+    ".note { font-style: italic; }\r\n"
+    ".keep { break-inside: avoid; }\r\n"
+    ".nowrap { white-space: nowrap; }\r\n"
+    ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; padding-bottom: 0.3em; }\r\n"
+    "@media screen { .running { display: none; } }\r\n";
 
 }  // namespace
 
