@@ -79,7 +79,7 @@ testing::AssertionResult InOrder(const std::string& page, const std::vector<std:
   return testing::AssertionSuccess();
 }
 
-TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
+TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
   Add({.household = "1", .name = "Zed, Amy", .birthDate = "19800305", .unit = "1"});
   Add({.household = "1", .position = "02", .name = "Abel, Bea", .birthDate = "19810305", .unit = "1"});
   Add({.household = "1", .position = "03", .name = "abel, Al", .birthDate = "20100305", .unit = "1"});
@@ -89,15 +89,22 @@ TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
   Add({.household = "2", .position = "05", .name = "Yang, Fay", .birthDate = "19991312", .unit = "2"});
   Add({.household = "3", .position = "03", .name = "Nohead, Gil", .birthDate = "19900101", .unit = "2"});
   const std::string page = Birthdays();
+  // A section per unit; its months one after another, each heading and table one group, and an empty month too.
   EXPECT_TRUE(InOrder(
-      page, {"<h2><bdi>January</bdi></h2>", "<tr><td>4</td><td><bdi>Cy Moss</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<h2><bdi>February</bdi></h2>", "<p class=\"note\">No birthdays.</p>", "<h2><bdi>March</bdi></h2>",
-             "<tr><td>4</td><td><bdi>Eve Yang</bdi></td><td><bdi>2</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Al abel</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Bea Abel</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Amy Zed</bdi></td><td><bdi>1</bdi></td></tr>", "<h2><bdi>December</bdi></h2>",
-             "<h2><bdi>Month not given</bdi></h2>",
-             "<tr><td>12</td><td><bdi>Fay Yang</bdi></td><td><bdi>2</bdi></td></tr>"}));
+      page, {"<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>January</h3>\n"
+             "<table class=\"birthdays\">\n<colgroup><col><col></colgroup>\n"
+             "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi></th></tr>\n"
+             "<tr><th>Day</th><th>Name</th></tr></thead>\n<tbody>\n"
+             "<tr><td>4</td><td><bdi>Cy Moss</bdi></td></tr>\n</tbody>\n</table>\n</div>\n"
+             "<div class=\"keep\">\n<h3>February</h3>\n<p class=\"note\">No birthdays.</p>\n</div>\n",
+             "<h3>March</h3>", "<tr><td>5</td><td><bdi>Al abel</bdi></td></tr>",
+             "<tr><td>5</td><td><bdi>Bea Abel</bdi></td></tr>", "<tr><td>5</td><td><bdi>Amy Zed</bdi></td></tr>",
+             "<h3>December</h3>\n<p class=\"note\">No birthdays.</p>\n</div>\n</section>\n",
+             "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>", "<h3>March</h3>",
+             "<tr><td>4</td><td><bdi>Eve Yang</bdi></td></tr>", "<h3>December</h3>", "<h3>Month not given</h3>",
+             "<tr><td>12</td><td><bdi>Fay Yang</bdi></td></tr>\n</tbody>\n</table>\n</div>\n</section>\n"}));
+  // Only a unit with a member whose month is not given has that heading.
+  EXPECT_EQ(page.find("Month not given"), page.rfind("Month not given"));
   // No year, no age; no member without a birthday, and none of a household without a head.
   EXPECT_EQ(page.find("19"), std::string::npos);
   EXPECT_EQ(page.find("Dee"), std::string::npos);
@@ -176,16 +183,23 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
                  test::TeachersLine('H', "smith, Sam", "Ray, Ron", "1", "01"),
                  test::TeachersLine('H', "Lost, Lee", "", "9", "01")};  // no household 9
   const std::string page = Routes();
+  // The postal code and the phone never wrap.
   const std::string zellRow =
-      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST 99001</bdi></td>"
-      "<td><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
+      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST <span class=\"nowrap\">99001</span></bdi></td>"
+      "<td class=\"nowrap\"><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
   EXPECT_TRUE(InOrder(
-      page, {"<h2><bdi>Home teaching</bdi></h2>", "<h3><bdi>Bell, Bo</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-             zellRow, "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-             "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Zell, Zoe</bdi></td>",
-             "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>", "<h2><bdi>Visiting teaching</bdi></h2>",
-             "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
-             "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
+      page, {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3 class=\"kind\">Home teaching</h3>\n"
+             "<h3><bdi>Bell, Bo</bdi></h3>\n<table class=\"route\">\n<colgroup><col><col><col><col></colgroup>\n"
+             "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>1</bdi></th></tr>\n"
+             "<tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\n<tbody>\n"
+             "<tr><td><bdi>Abel, Ann</bdi></td>",
+             zellRow, "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+             "<td><bdi>Abel, Ann</bdi></td>", "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+             "<td><bdi>Zell, Zoe</bdi></td>", "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>",
+             "<div class=\"keep\">\n<h3 class=\"kind\">Visiting teaching</h3>\n<h3><bdi>Doe, Dan</bdi></h3>",
+             "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>",
+             "<td><bdi>Moss, Mo</bdi></td>", "</section>\n<section style=\"page: s1\">\n"
+             "<h2><bdi>Assignments not matched to a member</bdi></h2>",
              "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
@@ -194,7 +208,7 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
   EXPECT_TRUE(
       InOrder(without, {"<h3><bdi>Bell, Bo</bdi></h3>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>", "</tr>\n</tbody>",
                         "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-                        "<h2><bdi>Households without home teachers</bdi></h2>"}));
+                        "<h3 class=\"kind\">Households without home teachers</h3>"}));
   for (const char* gone : {"Zell", "Zoe", "1 Way", "smith, Sam", "Visiting teaching", "Doe, Dan"}) {
     EXPECT_EQ(without.find(gone), std::string::npos) << gone;
   }
@@ -218,7 +232,7 @@ TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {
   withheld.AddHouseholdNumber(1);
   const std::string page = Routes(withheld);
   EXPECT_TRUE(InOrder(page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
-                             "<td><bdi>Abel, Ann</bdi></td><td></td><td></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
+                             "<td><bdi>Abel, Ann</bdi></td><td></td><td class=\"nowrap\"></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
                              "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
                              "<h3><bdi>Zell, Zoey</bdi></h3>",
                              "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
@@ -236,10 +250,10 @@ TEST_F(PrintedListsTest, OtherTeachingKindsFollowByTheirByteEachOnce) {
     assignments.push_back(test::TeachersLine(kind, "Bell, Bo", "", "1", "01"));
   }
   const std::string page = Routes();
-  const std::vector<std::string> sections{"<h2><bdi>Home teaching</bdi></h2>", "<h2><bdi>Visiting teaching</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind X</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind \u20ac</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind \u00fe</bdi></h2>"};
+  const std::vector<std::string> sections{
+      "<h3 class=\"kind\">Home teaching</h3>", "<h3 class=\"kind\">Visiting teaching</h3>",
+      "<h3 class=\"kind\">Teaching of kind X</h3>", "<h3 class=\"kind\">Teaching of kind \u20ac</h3>",
+      "<h3 class=\"kind\">Teaching of kind \u00fe</h3>"};
   EXPECT_TRUE(InOrder(page, sections));
   for (const std::string& section : sections) {
     SCOPED_TRACE(section);

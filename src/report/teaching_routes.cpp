@@ -231,7 +231,10 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       AppendKeepStart(out);
       // A kind's heading stands in its first pair's group, so that it never stands alone at a page's foot.
       if (i == unitStarts[shown[s]] || assigned[i].kind != assigned[i - 1].kind) {
-        out.append("<h3 class=\"kind\">").append(KindName(assigned[i].kind)).append("</h3>").append(kLineEnd);
+        // A kind other than H and V is a byte of the export, converted as any other.
+        out.append("<h3 class=\"kind\">");
+        AppendHtml(out, KindName(assigned[i].kind));
+        out.append("</h3>").append(kLineEnd);
       }
       out.append("<h3>");
       AppendPairName(out, assigned[i].teacher1, assigned[i].teacher2);
