@@ -93,7 +93,7 @@ TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
   EXPECT_TRUE(InOrder(
       page, {"<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>January</h3>\n"
              "<table class=\"birthdays\">\n<colgroup><col><col></colgroup>\n"
-             "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi></th></tr>\n"
+             "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi>: January</th></tr>\n"
              "<tr><th>Day</th><th>Name</th></tr></thead>\n<tbody>\n"
              "<tr><td>4</td><td><bdi>Cy Moss</bdi></td></tr>\n</tbody>\n</table>\n</div>\n"
              "<div class=\"keep\">\n<h3>February</h3>\n<p class=\"note\">No birthdays.</p>\n</div>\n",
@@ -104,7 +104,7 @@ TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
              "<tr><td>4</td><td><bdi>Eve Yang</bdi></td></tr>", "<h3>December</h3>", "<h3>Month not given</h3>",
              "<tr><td>12</td><td><bdi>Fay Yang</bdi></td></tr>\n</tbody>\n</table>\n</div>\n</section>\n"}));
   // Only a unit with a member whose month is not given has that heading.
-  EXPECT_EQ(page.find("Month not given"), page.rfind("Month not given"));
+  EXPECT_EQ(page.find("<h3>Month not given</h3>"), page.rfind("<h3>Month not given</h3>"));
   // No year, no age; no member without a birthday, and none of a household without a head.
   EXPECT_EQ(page.find("19"), std::string::npos);
   EXPECT_EQ(page.find("Dee"), std::string::npos);

@@ -19,15 +19,13 @@ namespace rollcard {
 
 namespace {
 
+// Close-set months, so that a ward's year fills a sheet or two; the day and the name need little width.
 constexpr std::string_view kBirthdayStyle =
-    ".birthdays col:nth-child(1) { width: 12%; }\r\n";
+    ".birthdays { width: 70%; } .birthdays col:nth-child(1) { width: 14%; }\r\n"
+    "h3 { margin: 0.6em 0 0.2em; } .keep > .note { margin: 0 0 0.4em; }\r\n";
 
 // A month that is not 1 to 12 comes after December, as "Month not given", so that no birthday is lost.
 constexpr std::int32_t kUnknownMonth = 13;
-
-// A month of more rows than this may be taller than a page; its running row then names the month too, so that
-// the pages it goes on to say which month they hold. Any shorter month prints on one page.
-constexpr std::size_t kTallMonth = 30;
 
 // The names are copied out of the member as the households are walked in order, so that writing the rows in
 // the months' order touches no member again, only the names' text, which is fetched a few rows ahead.
@@ -58,7 +56,7 @@ std::string_view MonthHeading(std::int32_t month) {
 }
 
 // A month's heading and its table, or its note when it has no birthday, as one group; the table's running row
-// names the unit, and for a month that may run over a page the month as well: "Maple Ward: January".
+// names the unit and the month, "Maple Ward: January", on every page a month taller than a page goes on to.
 void AppendMonthStart(std::string& out, const UnitSection& unit, std::int32_t month, std::size_t rows) {
   AppendKeepStart(out);
   out.append("<h3>").append(MonthHeading(month)).append("</h3>").append(kLineEnd);
@@ -68,7 +66,7 @@ void AppendMonthStart(std::string& out, const UnitSection& unit, std::int32_t mo
   }
   std::string running;
   AppendIsolated(running, unit.name);
-  if (rows > kTallMonth) running.append(": ").append(MonthHeading(month));
+  running.append(": ").append(MonthHeading(month));
   AppendRunningTableStart(out, "birthdays", running, {"Day", "Name"});
 }
 
