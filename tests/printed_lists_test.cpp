@@ -114,6 +114,8 @@ TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
   const std::string without = Birthdays(withheld);
   EXPECT_EQ(without.find("Yang"), std::string::npos);
   EXPECT_EQ(without.find("Month not given"), std::string::npos);
+  // Unit 2 has no household left: no section, and no name on the page.
+  EXPECT_EQ(without.find("<bdi>2</bdi>"), std::string::npos);
 }
 
 TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
@@ -215,6 +217,51 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
   const std::string none = Routes({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No teachers file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A stake of three units: a pair that visits households of two units has a block in each with that unit's
+// households, a unit whose every household is withheld is nowhere, and a pair that may run over a page names
+// itself in its running row.
+TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
+  Add({.household = "1", .name = "Abel, Ann", .unit = "1"});
+  Add({.household = "2", .name = "Baker, Bo", .phone = "+1 (555) 0155 x1234", .unit = "2"});
+  Add({.household = "3", .name = "Cole, Cy", .unit = "3"});
+  Add({.household = "4", .name = "Dunn, Di", .unit = "1"});
+  for (const std::string household : {"1", "2", "3", "4"}) {
+    assignments.push_back(test::TeachersLine('H', "Ray, Ron", "Roe, Rita", household, "01"));
+  }
+  assignments.push_back(test::TeachersLine('H', "Ames, Al", "", "2", "01"));
+  // Thirteen households in one pair's route: it may be taller than a page.
+  for (int h = 10; h <= 22; ++h) {
+    Add({.household = std::to_string(h), .name = "Tall" + std::string(1, static_cast<char>('a' + h - 10)) + ", Ty",
+         .unit = "2"});
+    assignments.push_back(test::TeachersLine('H', "Tall, Tom", "", std::to_string(h), "01"));
+  }
+  WithheldHouseholds withheld;
+  withheld.AddHouseholdNumber(3);
+  const std::string page = Routes(withheld);
+  const std::string none =
+      "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>\n"
+      "<p class=\"note\">None: every household has home teachers.</p>\n</div>\n</section>\n";
+  EXPECT_TRUE(InOrder(
+      page,
+      {"<ul class=\"title-lines\">\n<li><bdi>1</bdi></li>\n<li><bdi>2</bdi></li>\n</ul>",
+       "<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n"
+       "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>\n",
+       "<th colspan=\"4\"><bdi>1</bdi></th>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>",
+       "</tr>\n<tr><td><bdi>Dunn, Di</bdi></td>", "</tr>\n</tbody>\n</table>\n</div>\n" + none,
+       "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>\n<div class=\"keep\">\n"
+       "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ames, Al</bdi></h3>\n",
+       "<th colspan=\"4\"><bdi>2</bdi></th>", "<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>",
+       "<tbody>\n<tr><td><bdi>Baker, Bo</bdi></td><td></td><td class=\"nowrap\"><bdi>+1 (555) 0155 x1234</bdi></td>"
+       "<td><bdi>Bo</bdi></td></tr>\n</tbody>",
+       "<h3><bdi>Tall, Tom</bdi></h3>\n", "<th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th>",
+       "<td><bdi>Talla, Ty</bdi></td>", "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n</div>\n" + none}));
+  // Each pair's heading once in each unit it visits; the shorter pairs' running rows name the unit alone.
+  EXPECT_EQ(page.find("<h3><bdi>Ray, Ron</bdi>", page.find("<h3><bdi>Ray, Ron</bdi>") + 1),
+            page.rfind("<h3><bdi>Ray, Ron</bdi>"));
+  EXPECT_EQ(page.find("<bdi>1</bdi>: "), std::string::npos);
+  for (const char* gone : {"Cole", "<bdi>3</bdi>", "page: s2"}) EXPECT_EQ(page.find(gone), std::string::npos) << gone;
 }
 
 // A teacher whose name, folded as the sort folds it, is that of a member of a withheld household is shown and
