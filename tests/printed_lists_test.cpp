@@ -187,22 +187,25 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
   const std::string page = Routes();
   // The postal code and the phone never wrap.
   const std::string zellRow =
-      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST <span class=\"nowrap\">99001</span></bdi></td>"
+      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST <span "
+      "class=\"nowrap\">99001</span></bdi></td>"
       "<td class=\"nowrap\"><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
   EXPECT_TRUE(InOrder(
-      page, {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3 class=\"kind\">Home teaching</h3>\n"
-             "<h3><bdi>Bell, Bo</bdi></h3>\n<table class=\"route\">\n<colgroup><col><col><col><col></colgroup>\n"
-             "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>1</bdi></th></tr>\n"
-             "<tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\n<tbody>\n"
-             "<tr><td><bdi>Abel, Ann</bdi></td>",
-             zellRow, "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
-             "<td><bdi>Abel, Ann</bdi></td>", "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
-             "<td><bdi>Zell, Zoe</bdi></td>", "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>",
-             "<div class=\"keep\">\n<h3 class=\"kind\">Visiting teaching</h3>\n<h3><bdi>Doe, Dan</bdi></h3>",
-             "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>",
-             "<td><bdi>Moss, Mo</bdi></td>", "</section>\n<section style=\"page: s1\">\n"
-             "<h2><bdi>Assignments not matched to a member</bdi></h2>",
-             "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
+      page,
+      {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3 class=\"kind\">Home teaching</h3>\n"
+       "<h3><bdi>Bell, Bo</bdi></h3>\n<table class=\"route\">\n<colgroup><col><col><col><col></colgroup>\n"
+       "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>1</bdi></th></tr>\n"
+       "<tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\n<tbody>\n"
+       "<tr><td><bdi>Abel, Ann</bdi></td>",
+       zellRow,
+       "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+       "<td><bdi>Abel, Ann</bdi></td>", "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+       "<td><bdi>Zell, Zoe</bdi></td>", "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>",
+       "<div class=\"keep\">\n<h3 class=\"kind\">Visiting teaching</h3>\n<h3><bdi>Doe, Dan</bdi></h3>",
+       "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>", "<td><bdi>Moss, Mo</bdi></td>",
+       "</section>\n<section style=\"page: s1\">\n"
+       "<h2><bdi>Assignments not matched to a member</bdi></h2>",
+       "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
@@ -233,7 +236,8 @@ TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
   assignments.push_back(test::TeachersLine('H', "Ames, Al", "", "2", "01"));
   // Thirteen households in one pair's route: it may be taller than a page.
   for (int h = 10; h <= 22; ++h) {
-    Add({.household = std::to_string(h), .name = "Tall" + std::string(1, static_cast<char>('a' + h - 10)) + ", Ty",
+    Add({.household = std::to_string(h),
+         .name = "Tall" + std::string(1, static_cast<char>('a' + h - 10)) + ", Ty",
          .unit = "2"});
     assignments.push_back(test::TeachersLine('H', "Tall, Tom", "", std::to_string(h), "01"));
   }
@@ -278,11 +282,12 @@ TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
   const std::string page = Routes(withheld);
-  EXPECT_TRUE(InOrder(page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
-                             "<td><bdi>Abel, Ann</bdi></td><td></td><td class=\"nowrap\"></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
-                             "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
-                             "<h3><bdi>Zell, Zoey</bdi></h3>",
-                             "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
+  EXPECT_TRUE(InOrder(
+      page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+             "<td><bdi>Abel, Ann</bdi></td><td></td><td class=\"nowrap\"></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
+             "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
+             "<h3><bdi>Zell, Zoey</bdi></h3>",
+             "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
   // One block for both withheld teachers' pairs with Ron, and no other Zell than Zoey.
   EXPECT_EQ(page.find("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"),
             page.rfind("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"));
