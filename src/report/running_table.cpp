@@ -1,7 +1,7 @@
 #include "report/running_table.h"
 
-#include "report/html_page.h"
 #include "platform/replacement_file.h"
+#include "report/html_page.h"
 #include "report/report_file.h"
 
 namespace rollcard {
