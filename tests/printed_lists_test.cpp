@@ -203,8 +203,7 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
        "<td><bdi>Zell, Zoe</bdi></td>", "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>",
        "<div class=\"keep\">\n<h3 class=\"kind\">Visiting teaching</h3>\n<h3><bdi>Doe, Dan</bdi></h3>",
        "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>", "<td><bdi>Moss, Mo</bdi></td>",
-       "</section>\n<section style=\"page: s1\">\n"
-       "<h2><bdi>Assignments not matched to a member</bdi></h2>",
+       "</section>\n<section style=\"page: s1\">\n<h2><bdi>Assignments not matched to a member</bdi></h2>",
        "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
@@ -247,20 +246,22 @@ TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
   const std::string none =
       "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>\n"
       "<p class=\"note\">None: every household has home teachers.</p>\n</div>\n</section>\n";
+  const std::string unit1 =
+      "<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n"
+      "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>\n";
+  const std::string unit2 =
+      "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>\n<div class=\"keep\">\n"
+      "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ames, Al</bdi></h3>\n";
   EXPECT_TRUE(InOrder(
       page,
-      {"<ul class=\"title-lines\">\n<li><bdi>1</bdi></li>\n<li><bdi>2</bdi></li>\n</ul>",
-       "<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n"
-       "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>\n",
+      {"<ul class=\"title-lines\">\n<li><bdi>1</bdi></li>\n<li><bdi>2</bdi></li>\n</ul>", unit1,
        "<th colspan=\"4\"><bdi>1</bdi></th>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>",
-       "</tr>\n<tr><td><bdi>Dunn, Di</bdi></td>", "</tr>\n</tbody>\n</table>\n</div>\n" + none,
-       "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>\n<div class=\"keep\">\n"
-       "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ames, Al</bdi></h3>\n",
+       "</tr>\n<tr><td><bdi>Dunn, Di</bdi></td>", "</tr>\n</tbody>\n</table>\n</div>\n" + none, unit2,
        "<th colspan=\"4\"><bdi>2</bdi></th>", "<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>",
-       "<tbody>\n<tr><td><bdi>Baker, Bo</bdi></td><td></td><td class=\"nowrap\"><bdi>+1 (555) 0155 x1234</bdi></td>"
-       "<td><bdi>Bo</bdi></td></tr>\n</tbody>",
-       "<h3><bdi>Tall, Tom</bdi></h3>\n", "<th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th>",
-       "<td><bdi>Talla, Ty</bdi></td>", "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n</div>\n" + none}));
+       "<tbody>\n<tr><td><bdi>Baker, Bo</bdi></td><td></td><td class=\"nowrap\"><bdi>+1 (555) 0155 x1234</bdi></td>",
+       "<td><bdi>Bo</bdi></td></tr>\n</tbody>", "<h3><bdi>Tall, Tom</bdi></h3>\n",
+       "<th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th>", "<td><bdi>Talla, Ty</bdi></td>",
+       "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n</div>\n" + none}));
   // Each pair's heading once in each unit it visits; the shorter pairs' running rows name the unit alone.
   EXPECT_EQ(page.find("<h3><bdi>Ray, Ron</bdi>", page.find("<h3><bdi>Ray, Ron</bdi>") + 1),
             page.rfind("<h3><bdi>Ray, Ron</bdi>"));
