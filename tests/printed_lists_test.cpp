@@ -118,6 +118,26 @@ TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
   EXPECT_EQ(without.find("<bdi>2</bdi>"), std::string::npos);
 }
 
+// A month that may be taller than a page keeps its heading with its first rows only, and goes on under its
+// running row; one row fewer keeps the whole month together.
+TEST_F(PrintedListsTest, ALongMonthKeepsItsFirstRowsWithItsHeading) {
+  for (int day = 1; day <= 31; ++day) {
+    const std::string dd = (day < 10 ? "0" : "") + std::to_string(day);
+    Add({.household = std::to_string(day), .name = "Moss, Mo", .birthDate = "199005" + dd, .unit = "1"});
+  }
+  const std::string page = Birthdays();
+  EXPECT_TRUE(
+      InOrder(page, {"<h3>May</h3>",
+                     "<tr><td>3</td><td><bdi>Mo Moss</bdi></td></tr>\n</tbody>\n</table>\n"
+                     "</div>\n<table class=\"birthdays continued\">\n<colgroup><col><col></colgroup>\n"
+                     "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi>: May</th></tr></thead>\n"
+                     "<tbody>\n<tr><td>4</td>",
+                     "<tr><td>31</td><td><bdi>Mo Moss</bdi></td></tr>\n</tbody>\n</table>\n<div class=\"keep\">\n"
+                     "<h3>June</h3>"}));
+  members.pop_back();
+  EXPECT_EQ(Birthdays().find("continued"), std::string::npos);
+}
+
 TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
   Add({.household = "1", .name = "Abel, Ann", .memberNumber = "11", .unit = "1"});
   Add({.household = "1", .position = "02", .name = "Abel, Bob", .memberNumber = "12", .unit = "1"});
@@ -252,6 +272,12 @@ TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
   const std::string unit2 =
       "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>\n<div class=\"keep\">\n"
       "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ames, Al</bdi></h3>\n";
+  // A long route keeps its first three rows with its heading; the rest name the pair at each page's top.
+  const std::string continued =
+      "</tr>\n</tbody>\n</table>\n</div>\n<table class=\"route "
+      "continued\">\n<colgroup><col><col><col><col></colgroup>\n"
+      "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th></tr></thead>\n<tbody>\n"
+      "<tr><td><bdi>Talld, Ty</bdi></td>";
   EXPECT_TRUE(InOrder(
       page,
       {"<ul class=\"title-lines\">\n<li><bdi>1</bdi></li>\n<li><bdi>2</bdi></li>\n</ul>", unit1,
@@ -260,9 +286,9 @@ TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
        "<th colspan=\"4\"><bdi>2</bdi></th>", "<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>",
        "<tbody>\n<tr><td><bdi>Baker, Bo</bdi></td><td></td><td class=\"nowrap\"><bdi>+1 (555) 0155 x1234</bdi></td>",
        "<td><bdi>Bo</bdi></td></tr>\n</tbody>", "<h3><bdi>Tall, Tom</bdi></h3>\n",
-       "<th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th>", "<td><bdi>Talla, Ty</bdi></td>",
-       "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n</div>\n" + none}));
-  // Each pair's heading once in each unit it visits; the shorter pairs' running rows name the unit alone.
+       "<th colspan=\"4\"><bdi>2</bdi></th>", "<td><bdi>Tallc, Ty</bdi></td>", continued,
+       "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n" + none}));
+  // Each pair's heading once in each unit it visits; the other running rows name the unit alone.
   EXPECT_EQ(page.find("<h3><bdi>Ray, Ron</bdi>", page.find("<h3><bdi>Ray, Ron</bdi>") + 1),
             page.rfind("<h3><bdi>Ray, Ron</bdi>"));
   EXPECT_EQ(page.find("<bdi>1</bdi>: "), std::string::npos);

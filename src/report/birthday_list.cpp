@@ -22,10 +22,14 @@ namespace {
 // Close-set months, so that a ward's year fills a sheet or two; the day and the name need little width.
 constexpr std::string_view kBirthdayStyle =
     ".birthdays { width: 70%; } .birthdays col:nth-child(1) { width: 14%; }\r\n"
-    "h3 { margin: 0.6em 0 0.2em; } .keep > .note { margin: 0 0 0.4em; }\r\n";
+    "h3 { margin: 0.6em 0 0.2em; } .keep > .note { margin: 0 0 0.4em; }\r\n"
+    "table.continued { margin-top: -0.8em; }\r\n";
 
 // A month that is not 1 to 12 comes after December, as "Month not given", so that no birthday is lost.
 constexpr std::int32_t kUnknownMonth = 13;
+
+// A month of more rows than this may be taller than a page.
+constexpr std::size_t kTallMonth = 30;
 
 // The names are copied out of the member as the households are walked in order, so that writing the rows in
 // the months' order touches no member again, only the names' text, which is fetched a few rows ahead.
@@ -56,23 +60,21 @@ std::string_view MonthHeading(std::int32_t month) {
 }
 
 // A month's heading and its table, or its note when it has no birthday, as one group; the table's running row
-// names the unit and the month, "Maple Ward: January", on every page a month taller than a page goes on to.
-void AppendMonthStart(std::string& out, const UnitSection& unit, std::int32_t month, std::size_t rows) {
+// names the unit and the month, "Maple Ward: January". A month that may be taller than a page keeps only its
+// first rows with the heading, so that a browser does not move it whole to the next page.
+void AppendMonthStart(std::string& out, const std::string& running, std::int32_t month, std::size_t rows) {
   AppendKeepStart(out);
   out.append("<h3>").append(MonthHeading(month)).append("</h3>").append(kLineEnd);
   if (rows == 0) {
     out.append("<p class=\"note\">No birthdays.</p>").append(kLineEnd);
     return;
   }
-  std::string running;
-  AppendIsolated(running, unit.name);
-  running.append(": ").append(MonthHeading(month));
   AppendRunningTableStart(out, "birthdays", running, {"Day", "Name"});
 }
 
 void AppendMonthEnd(std::string& out, std::size_t rows) {
   if (rows != 0) AppendTableEnd(out);
-  AppendKeepEnd(out);
+  if (rows <= kTallMonth) AppendKeepEnd(out);
 }
 
 }  // namespace
@@ -116,8 +118,12 @@ void WriteBirthdayList(const Stake& stake, const WithheldHouseholds& withheld, F
       while (end < birthdays.size() && birthdays[end].section == u && birthdays[end].month == month) ++end;
       if (month == kUnknownMonth && end == r) break;
       const std::size_t rows = end - r;
-      AppendMonthStart(out, units[u], month, rows);
-      for (; r < end; ++r) {
+      std::string running;
+      AppendIsolated(running, units[u].name);
+      running.append(": ").append(MonthHeading(month));
+      AppendMonthStart(out, running, month, rows);
+      for (const std::size_t lead = r + kLeadRows; r < end; ++r) {
+        if (rows > kTallMonth && r == lead) AppendTableContinued(out, "birthdays", running, 2);
         if (r + kFetchAhead < birthdays.size()) PrefetchForRead(birthdays[r + kFetchAhead].givenName.data());
         const Birthday& birthday = birthdays[r];
         out.append("<tr><td>");

@@ -4,6 +4,7 @@
 // row, one cell across them all, gives the fixed layout none.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,5 +19,13 @@ void AppendRunningTableStart(std::string& out, std::string_view tableClass, std:
 // A group that prints on one page when it fits one: a heading and the table or note that follows it.
 void AppendKeepStart(std::string& out);
 void AppendKeepEnd(std::string& out);
+
+// A group taller than a page keeps only its heading and first rows together (kLeadRows of them): this ends
+// that table and the group, and goes on with the rest in a table of the same class and `columns` columns,
+// whose header is the running row `running` alone, repeated on each page it runs onto. The table of class
+// "continued" is ended as any other; the page's style sets it under the first rows with no gap
+// ("table.continued { margin-top: -0.8em; }", against the tables' bottom margin).
+inline constexpr std::size_t kLeadRows = 3;
+void AppendTableContinued(std::string& out, std::string_view tableClass, std::string_view running, int columns);
 
 }  // namespace rollcard

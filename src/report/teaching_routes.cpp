@@ -23,10 +23,10 @@ constexpr std::string_view kRoutesStyle =
     ".route col:nth-child(3) { width: 21%; }\r\n"
     ".households col:nth-child(1) { width: 40%; } .households col:nth-child(2) { width: 37%; }\r\n"
     ".unmatched th:nth-child(1) { width: 8%; } .unmatched th:nth-child(2) { width: 56%; }\r\n"
-    "h3.kind { font-size: 12pt; margin-top: 1.2em; }\r\n";
+    "h3.kind { font-size: 12pt; margin-top: 1.2em; } table.continued { margin-top: -0.8em; }\r\n";
 
-// A pair of more households than this may be taller than a page; its running row then names the pair too, so
-// that the pages it goes on to say whose route they hold. Any shorter pair prints on one page.
+// A pair of more households than this may be taller than a page: its heading keeps only its first rows with it,
+// and the rest go on in a table whose running row names the pair too. Any shorter pair prints on one page.
 constexpr std::size_t kTallPair = 12;
 
 // One assignment, with what sorting and writing it needs copied out as the households are walked in order, so
@@ -239,13 +239,15 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       out.append("<h3>");
       AppendPairName(out, assigned[i].teacher1, assigned[i].teacher2);
       out.append("</h3>").append(kLineEnd);
-      std::string running = unitName;
-      if (rows > kTallPair) {
-        running.append(": ");
-        AppendPairName(running, assigned[i].teacher1, assigned[i].teacher2);
-      }
-      AppendRunningTableStart(out, "route", running, {"Household", "Address", "Phone", "Members"});
-      while (i < pairEnd) {
+      AppendRunningTableStart(out, "route", unitName, {"Household", "Address", "Phone", "Members"});
+      for (std::size_t written = 0; i < pairEnd; ++written) {
+        if (rows > kTallPair && written == kLeadRows) {
+          // The rest of a long route names its pair on every page it goes on to.
+          std::string running = unitName;
+          running.append(": ");
+          AppendPairName(running, assigned[i].teacher1, assigned[i].teacher2);
+          AppendTableContinued(out, "route", running, 4);
+        }
         // One row a household, with each of its members that the pair is assigned to.
         const std::uint32_t household = assigned[i].household;
         out.append("<tr>").append(cells.Of(household)).append("<td>");
@@ -257,7 +259,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
         page.output().SendIfFull();
       }
       AppendTableEnd(out);
-      AppendKeepEnd(out);
+      if (rows <= kTallPair) AppendKeepEnd(out);
     }
     // Then the unit's households that no home teacher visits.
     AppendKeepStart(out);
