@@ -18,12 +18,15 @@ namespace rollcard {
 
 namespace {
 
+// The phone's column holds the longest phone with an extension, "+1 (555) 0155 x1234", on A4 too; the members
+// take what is left, as a household's can be many.
 constexpr std::string_view kRoutesStyle =
-    ".route col:nth-child(1) { width: 28%; } .route col:nth-child(2) { width: 28%; }\r\n"
-    ".route col:nth-child(3) { width: 21%; }\r\n"
+    ".route col:nth-child(1) { width: 26%; } .route col:nth-child(2) { width: 24%; }\r\n"
+    ".route col:nth-child(3) { width: 19%; }\r\n"
     ".households col:nth-child(1) { width: 40%; } .households col:nth-child(2) { width: 37%; }\r\n"
     ".unmatched th:nth-child(1) { width: 8%; } .unmatched th:nth-child(2) { width: 56%; }\r\n"
-    "h3.kind { font-size: 12pt; margin-top: 1.2em; } table.continued { margin-top: -0.8em; }\r\n";
+    "h3 { margin: 0.6em 0 0.2em; } h3.kind { font-size: 12pt; margin-top: 1em; }\r\n"
+    "table.continued { margin-top: -0.8em; }\r\n";
 
 // A pair of more households than this may be taller than a page: its heading keeps only its first rows with it,
 // and the rest go on in a table whose running row names the pair too. Any shorter pair prints on one page.
