@@ -295,6 +295,26 @@ TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
   for (const char* gone : {"Cole", "<bdi>3</bdi>", "page: s2"}) EXPECT_EQ(page.find(gone), std::string::npos) << gone;
 }
 
+// A unit's long list of households without home teachers keeps its first rows with its heading, as a route does.
+TEST_F(PrintedListsTest, ALongListOfHouseholdsWithoutTeachersKeepsItsFirstRowsWithItsHeading) {
+  for (int h = 10; h <= 22; ++h) {
+    Add({.household = std::to_string(h),
+         .name = "Moss" + std::string(1, static_cast<char>('a' + h - 10)) + ", Mo",
+         .unit = "1"});
+  }
+  const std::string page = Routes();
+  const std::string continued =
+      "</tr>\n</tbody>\n</table>\n</div>\n<table class=\"households "
+      "continued\">\n<colgroup><col><col><col></colgroup>\n"
+      "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>1</bdi>: Households without home "
+      "teachers</th></tr></thead>\n"
+      "<tbody>\n<tr><td><bdi>Mossd, Mo</bdi>";
+  EXPECT_TRUE(InOrder(page, {"<h3 class=\"kind\">Households without home teachers</h3>", "<td><bdi>Mossc, Mo</bdi>",
+                             continued, "<td><bdi>Mossm, Mo</bdi>", "</tr>\n</tbody>\n</table>\n</section>\n"}));
+  members.pop_back();
+  EXPECT_EQ(Routes().find("continued"), std::string::npos);
+}
+
 // A teacher whose name, folded as the sort folds it, is that of a member of a withheld household is shown and
 // sorted as "(withheld)", in the pairs' headings and among the assignments not matched; another name is not.
 TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {

@@ -264,26 +264,29 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       AppendTableEnd(out);
       if (rows <= kTallPair) AppendKeepEnd(out);
     }
-    // Then the unit's households that no home teacher visits.
+    // Then the unit's households that no home teacher visits, kept with their heading as a pair's are.
+    const auto without = [&](std::uint32_t index) {
+      return !homeTaught[index] && !page.Withholds(index) && !stake.WrittenHeads(households[index]).empty();
+    };
+    const std::size_t rows =
+        static_cast<std::size_t>(std::count_if(unit.households.begin(), unit.households.end(), without));
     AppendKeepStart(out);
     out.append("<h3 class=\"kind\">Households without home teachers</h3>").append(kLineEnd);
-    bool started = false;
+    if (rows == 0) out.append("<p class=\"note\">None: every household has home teachers.</p>").append(kLineEnd);
+    if (rows != 0) AppendRunningTableStart(out, "households", unitName, {"Household", "Address", "Phone"});
+    std::size_t written = 0;
     for (std::uint32_t index : unit.households) {
-      const Household& household = households[index];
-      if (homeTaught[index] || page.Withholds(index) || stake.WrittenHeads(household).empty()) continue;
-      if (!started) AppendRunningTableStart(out, "households", unitName, {"Household", "Address", "Phone"});
-      started = true;
+      if (!without(index)) continue;
+      if (rows > kTallPair && written++ == kLeadRows) {
+        AppendTableContinued(out, "households", unitName + ": Households without home teachers", 3);
+      }
       out.append("<tr>");
-      AppendHouseholdCells(out, stake, household);
+      AppendHouseholdCells(out, stake, households[index]);
       out.append("</tr>").append(kLineEnd);
       page.output().SendIfFull();
     }
-    if (started) {
-      AppendTableEnd(out);
-    } else {
-      out.append("<p class=\"note\">None: every household has home teachers.</p>").append(kLineEnd);
-    }
-    AppendKeepEnd(out);
+    if (rows != 0) AppendTableEnd(out);
+    if (rows <= kTallPair) AppendKeepEnd(out);
     AppendSectionEnd(out);
   }
   if (unmatchedSection < names.size()) {
