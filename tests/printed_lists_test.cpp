@@ -80,7 +80,7 @@ testing::AssertionResult InOrder(const std::string& page, const std::vector<std:
   return testing::AssertionSuccess();
 }
 
-TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
+TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
   Add({.household = "1", .name = "Zed, Amy", .birthDate = "19800305", .unit = "1"});
   Add({.household = "1", .position = "02", .name = "Abel, Bea", .birthDate = "19810305", .unit = "1"});
   Add({.household = "1", .position = "03", .name = "abel, Al", .birthDate = "20100305", .unit = "1"});
@@ -90,15 +90,22 @@ TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
   Add({.household = "2", .position = "05", .name = "Yang, Fay", .birthDate = "19991312", .unit = "2"});
   Add({.household = "3", .position = "03", .name = "Nohead, Gil", .birthDate = "19900101", .unit = "2"});
   const std::string page = Birthdays();
+  // A section per unit; its months one after another, each heading and table one group, and an empty month too.
   EXPECT_TRUE(InOrder(
-      page, {"<h2><bdi>January</bdi></h2>", "<tr><td>4</td><td><bdi>Cy Moss</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<h2><bdi>February</bdi></h2>", "<p class=\"note\">No birthdays.</p>", "<h2><bdi>March</bdi></h2>",
-             "<tr><td>4</td><td><bdi>Eve Yang</bdi></td><td><bdi>2</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Al abel</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Bea Abel</bdi></td><td><bdi>1</bdi></td></tr>",
-             "<tr><td>5</td><td><bdi>Amy Zed</bdi></td><td><bdi>1</bdi></td></tr>", "<h2><bdi>December</bdi></h2>",
-             "<h2><bdi>Month not given</bdi></h2>",
-             "<tr><td>12</td><td><bdi>Fay Yang</bdi></td><td><bdi>2</bdi></td></tr>"}));
+      page, {"<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>January</h3>\n"
+             "<table class=\"birthdays\">\n<colgroup><col><col></colgroup>\n"
+             "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi>: January</th></tr>\n"
+             "<tr><th>Day</th><th>Name</th></tr></thead>\n<tbody>\n"
+             "<tr><td>4</td><td><bdi>Cy Moss</bdi></td></tr>\n</tbody>\n</table>\n</div>\n"
+             "<div class=\"keep\">\n<h3>February</h3>\n<p class=\"note\">No birthdays.</p>\n</div>\n",
+             "<h3>March</h3>", "<tr><td>5</td><td><bdi>Al abel</bdi></td></tr>",
+             "<tr><td>5</td><td><bdi>Bea Abel</bdi></td></tr>", "<tr><td>5</td><td><bdi>Amy Zed</bdi></td></tr>",
+             "<h3>December</h3>\n<p class=\"note\">No birthdays.</p>\n</div>\n</section>\n",
+             "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>", "<h3>March</h3>",
+             "<tr><td>4</td><td><bdi>Eve Yang</bdi></td></tr>", "<h3>December</h3>", "<h3>Month not given</h3>",
+             "<tr><td>12</td><td><bdi>Fay Yang</bdi></td></tr>\n</tbody>\n</table>\n</div>\n</section>\n"}));
+  // Only a unit with a member whose month is not given has that heading.
+  EXPECT_EQ(page.find("<h3>Month not given</h3>"), page.rfind("<h3>Month not given</h3>"));
   // No year, no age; no member without a birthday, and none of a household without a head.
   EXPECT_EQ(page.find("19"), std::string::npos);
   EXPECT_EQ(page.find("Dee"), std::string::npos);
@@ -108,6 +115,28 @@ TEST_F(PrintedListsTest, BirthdaysByMonthThenDaySurnameAndGivenName) {
   const std::string without = Birthdays(withheld);
   EXPECT_EQ(without.find("Yang"), std::string::npos);
   EXPECT_EQ(without.find("Month not given"), std::string::npos);
+  // Unit 2 has no household left: no section, and no name on the page.
+  EXPECT_EQ(without.find("<bdi>2</bdi>"), std::string::npos);
+}
+
+// A month that may be taller than a page keeps its heading with its first rows only, and goes on under its
+// running row; one row fewer keeps the whole month together.
+TEST_F(PrintedListsTest, ALongMonthKeepsItsFirstRowsWithItsHeading) {
+  for (int day = 1; day <= 31; ++day) {
+    const std::string dd = (day < 10 ? "0" : "") + std::to_string(day);
+    Add({.household = std::to_string(day), .name = "Moss, Mo", .birthDate = "199005" + dd, .unit = "1"});
+  }
+  const std::string page = Birthdays();
+  EXPECT_TRUE(
+      InOrder(page, {"<h3>May</h3>",
+                     "<tr><td>3</td><td><bdi>Mo Moss</bdi></td></tr>\n</tbody>\n</table>\n"
+                     "</div>\n<table class=\"birthdays continued\">\n<colgroup><col><col></colgroup>\n"
+                     "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1</bdi>: May</th></tr></thead>\n"
+                     "<tbody>\n<tr><td>4</td>",
+                     "<tr><td>31</td><td><bdi>Mo Moss</bdi></td></tr>\n</tbody>\n</table>\n<div class=\"keep\">\n"
+                     "<h3>June</h3>"}));
+  members.pop_back();
+  EXPECT_EQ(Birthdays().find("continued"), std::string::npos);
 }
 
 TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
@@ -204,17 +233,26 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
                  test::TeachersLine('H', "smith, Sam", "Ray, Ron", "1", "01"),
                  test::TeachersLine('H', "Lost, Lee", "", "9", "01")};  // no household 9
   const std::string page = Routes();
+  // The postal code and the phone never wrap.
   const std::string zellRow =
-      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST 99001</bdi></td>"
-      "<td><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
+      "<td><bdi>Zell, Zoe</bdi></td><td><bdi>1 Way</bdi><br><bdi>Town, ST <span "
+      "class=\"nowrap\">99001</span></bdi></td>"
+      "<td class=\"nowrap\"><bdi>555-0101</bdi></td><td><bdi>Zoe</bdi></td>";
   EXPECT_TRUE(InOrder(
-      page, {"<h2><bdi>Home teaching</bdi></h2>", "<h3><bdi>Bell, Bo</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-             zellRow, "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-             "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Zell, Zoe</bdi></td>",
-             "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>", "<h2><bdi>Visiting teaching</bdi></h2>",
-             "<h3><bdi>Doe, Dan</bdi></h3>", "<h2><bdi>Households without home teachers</bdi></h2>",
-             "<td><bdi>Moss, Mo</bdi></td>", "<h2><bdi>Assignments not matched to a member</bdi></h2>",
-             "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
+      page,
+      {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3 class=\"kind\">Home teaching</h3>\n"
+       "<h3><bdi>Bell, Bo</bdi></h3>\n<table class=\"route\">\n<colgroup><col><col><col><col></colgroup>\n"
+       "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>1</bdi></th></tr>\n"
+       "<tr><th>Household</th><th>Address</th><th>Phone</th><th>Members</th></tr></thead>\n<tbody>\n"
+       "<tr><td><bdi>Abel, Ann</bdi></td>",
+       zellRow,
+       "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+       "<td><bdi>Abel, Ann</bdi></td>", "<h3><bdi>smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+       "<td><bdi>Zell, Zoe</bdi></td>", "<td><bdi>Zoe</bdi>, <bdi>Kit</bdi></td>",
+       "<div class=\"keep\">\n<h3 class=\"kind\">Visiting teaching</h3>\n<h3><bdi>Doe, Dan</bdi></h3>",
+       "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>", "<td><bdi>Moss, Mo</bdi></td>",
+       "</section>\n<section style=\"page: s1\">\n<h2><bdi>Assignments not matched to a member</bdi></h2>",
+       "<tr><td><bdi>H</bdi></td><td><bdi>Lost, Lee</bdi></td><td>9</td><td>1</td></tr>"}));
   // A withheld household has no row; a pair that visits only it has no block, and a kind no section.
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
@@ -222,13 +260,87 @@ TEST_F(PrintedListsTest, TeachingRoutesByKindAndPairWithHouseholdsInTheDirectory
   EXPECT_TRUE(
       InOrder(without, {"<h3><bdi>Bell, Bo</bdi></h3>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>", "</tr>\n</tbody>",
                         "<h3><bdi>Smith, Sam</bdi> &amp; <bdi>Ray, Ron</bdi></h3>", "<td><bdi>Abel, Ann</bdi></td>",
-                        "<h2><bdi>Households without home teachers</bdi></h2>"}));
+                        "<h3 class=\"kind\">Households without home teachers</h3>"}));
   for (const char* gone : {"Zell", "Zoe", "1 Way", "smith, Sam", "Visiting teaching", "Doe, Dan"}) {
     EXPECT_EQ(without.find(gone), std::string::npos) << gone;
   }
   const std::string none = Routes({}, false);
   EXPECT_NE(none.find("<p class=\"note\">No teachers file was read.</p>"), std::string::npos);
   EXPECT_EQ(none.find("<section"), std::string::npos);
+}
+
+// A stake of three units: a pair that visits households of two units has a block in each with that unit's
+// households, a unit whose every household is withheld is nowhere, and a pair that may run over a page names
+// itself in its running row.
+TEST_F(PrintedListsTest, TeachingRoutesGoUnitByUnit) {
+  Add({.household = "1", .name = "Abel, Ann", .unit = "1"});
+  Add({.household = "2", .name = "Baker, Bo", .phone = "+1 (555) 0155 x1234", .unit = "2"});
+  Add({.household = "3", .name = "Cole, Cy", .unit = "3"});
+  Add({.household = "4", .name = "Dunn, Di", .unit = "1"});
+  for (const std::string household : {"1", "2", "3", "4"}) {
+    assignments.push_back(test::TeachersLine('H', "Ray, Ron", "Roe, Rita", household, "01"));
+  }
+  assignments.push_back(test::TeachersLine('H', "Ames, Al", "", "2", "01"));
+  // Thirteen households in one pair's route: it may be taller than a page.
+  for (int h = 10; h <= 22; ++h) {
+    Add({.household = std::to_string(h),
+         .name = "Tall" + std::string(1, static_cast<char>('a' + h - 10)) + ", Ty",
+         .unit = "2"});
+    assignments.push_back(test::TeachersLine('H', "Tall, Tom", "", std::to_string(h), "01"));
+  }
+  WithheldHouseholds withheld;
+  withheld.AddHouseholdNumber(3);
+  const std::string page = Routes(withheld);
+  const std::string none =
+      "<div class=\"keep\">\n<h3 class=\"kind\">Households without home teachers</h3>\n"
+      "<p class=\"note\">None: every household has home teachers.</p>\n</div>\n</section>\n";
+  const std::string unit1 =
+      "<section style=\"page: s0\">\n<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n"
+      "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>\n";
+  const std::string unit2 =
+      "<section style=\"page: s1\">\n<h2><bdi>2</bdi></h2>\n<div class=\"keep\">\n"
+      "<h3 class=\"kind\">Home teaching</h3>\n<h3><bdi>Ames, Al</bdi></h3>\n";
+  // A long route keeps its first three rows with its heading; the rest name the pair at each page's top.
+  const std::string continued =
+      "</tr>\n</tbody>\n</table>\n</div>\n<table class=\"route "
+      "continued\">\n<colgroup><col><col><col><col></colgroup>\n"
+      "<thead><tr class=\"running\"><th colspan=\"4\"><bdi>2</bdi>: <bdi>Tall, Tom</bdi></th></tr></thead>\n<tbody>\n"
+      "<tr><td><bdi>Talld, Ty</bdi></td>";
+  EXPECT_TRUE(InOrder(
+      page,
+      {"<ul class=\"title-lines\">\n<li><bdi>1</bdi></li>\n<li><bdi>2</bdi></li>\n</ul>", unit1,
+       "<th colspan=\"4\"><bdi>1</bdi></th>", "<tbody>\n<tr><td><bdi>Abel, Ann</bdi></td>",
+       "</tr>\n<tr><td><bdi>Dunn, Di</bdi></td>", "</tr>\n</tbody>\n</table>\n</div>\n" + none, unit2,
+       "<th colspan=\"4\"><bdi>2</bdi></th>", "<h3><bdi>Ray, Ron</bdi> &amp; <bdi>Roe, Rita</bdi></h3>",
+       "<tbody>\n<tr><td><bdi>Baker, Bo</bdi></td><td></td><td class=\"nowrap\"><bdi>+1 (555) 0155 x1234</bdi></td>",
+       "<td><bdi>Bo</bdi></td></tr>\n</tbody>", "<h3><bdi>Tall, Tom</bdi></h3>\n",
+       "<th colspan=\"4\"><bdi>2</bdi></th>", "<td><bdi>Tallc, Ty</bdi></td>", continued,
+       "<td><bdi>Tallm, Ty</bdi></td>", "</table>\n" + none}));
+  // Each pair's heading once in each unit it visits; the other running rows name the unit alone.
+  EXPECT_EQ(page.find("<h3><bdi>Ray, Ron</bdi>", page.find("<h3><bdi>Ray, Ron</bdi>") + 1),
+            page.rfind("<h3><bdi>Ray, Ron</bdi>"));
+  EXPECT_EQ(page.find("<bdi>1</bdi>: "), std::string::npos);
+  for (const char* gone : {"Cole", "<bdi>3</bdi>", "page: s2"}) EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+}
+
+// A unit's long list of households without home teachers keeps its first rows with its heading, as a route does.
+TEST_F(PrintedListsTest, ALongListOfHouseholdsWithoutTeachersKeepsItsFirstRowsWithItsHeading) {
+  for (int h = 10; h <= 22; ++h) {
+    Add({.household = std::to_string(h),
+         .name = "Moss" + std::string(1, static_cast<char>('a' + h - 10)) + ", Mo",
+         .unit = "1"});
+  }
+  const std::string page = Routes();
+  const std::string continued =
+      "</tr>\n</tbody>\n</table>\n</div>\n<table class=\"households "
+      "continued\">\n<colgroup><col><col><col></colgroup>\n"
+      "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>1</bdi>: Households without home "
+      "teachers</th></tr></thead>\n"
+      "<tbody>\n<tr><td><bdi>Mossd, Mo</bdi>";
+  EXPECT_TRUE(InOrder(page, {"<h3 class=\"kind\">Households without home teachers</h3>", "<td><bdi>Mossc, Mo</bdi>",
+                             continued, "<td><bdi>Mossm, Mo</bdi>", "</tr>\n</tbody>\n</table>\n</section>\n"}));
+  members.pop_back();
+  EXPECT_EQ(Routes().find("continued"), std::string::npos);
 }
 
 // A teacher whose name, folded as the sort folds it, is that of a member of a withheld household is shown and
@@ -245,11 +357,12 @@ TEST_F(PrintedListsTest, TeachersWhoAreWithheldAreNotNamed) {
   WithheldHouseholds withheld;
   withheld.AddHouseholdNumber(1);
   const std::string page = Routes(withheld);
-  EXPECT_TRUE(InOrder(page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
-                             "<td><bdi>Abel, Ann</bdi></td><td></td><td></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
-                             "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
-                             "<h3><bdi>Zell, Zoey</bdi></h3>",
-                             "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
+  EXPECT_TRUE(InOrder(
+      page, {"<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>",
+             "<td><bdi>Abel, Ann</bdi></td><td></td><td class=\"nowrap\"></td><td><bdi>Ann</bdi>, <bdi>Ann</bdi></td>",
+             "<h3><bdi>Bell, Bo</bdi> &amp; <bdi>(withheld)</bdi></h3>", "<td><bdi>Moss, Mo</bdi></td>",
+             "<h3><bdi>Zell, Zoey</bdi></h3>",
+             "<tr><td><bdi>V</bdi></td><td><bdi>(withheld)</bdi></td><td>9</td><td>1</td></tr>"}));
   // One block for both withheld teachers' pairs with Ron, and no other Zell than Zoey.
   EXPECT_EQ(page.find("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"),
             page.rfind("<h3><bdi>(withheld)</bdi> &amp; <bdi>Ray, Ron</bdi></h3>"));
@@ -264,10 +377,10 @@ TEST_F(PrintedListsTest, OtherTeachingKindsFollowByTheirByteEachOnce) {
     assignments.push_back(test::TeachersLine(kind, "Bell, Bo", "", "1", "01"));
   }
   const std::string page = Routes();
-  const std::vector<std::string> sections{"<h2><bdi>Home teaching</bdi></h2>", "<h2><bdi>Visiting teaching</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind X</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind \u20ac</bdi></h2>",
-                                          "<h2><bdi>Teaching of kind \u00fe</bdi></h2>"};
+  const std::vector<std::string> sections{
+      "<h3 class=\"kind\">Home teaching</h3>", "<h3 class=\"kind\">Visiting teaching</h3>",
+      "<h3 class=\"kind\">Teaching of kind X</h3>", "<h3 class=\"kind\">Teaching of kind \u20ac</h3>",
+      "<h3 class=\"kind\">Teaching of kind \u00fe</h3>"};
   EXPECT_TRUE(InOrder(page, sections));
   for (const std::string& section : sections) {
     SCOPED_TRACE(section);

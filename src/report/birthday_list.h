@@ -1,7 +1,7 @@
-// The birthday list, for the notice board: a section per month, January to December, each a table of the day,
-// the member's name and unit, by day, then surname, then given name. Every member that the contact list
-// writes and that has a birthday stands in it once; no year and no age, whatever is asked, and households in
-// WITHHELD.TXT are left out.
+// The birthday list, for the notice board: a section per unit, and in it the months, January to December, one
+// after another, each a table of the day and the member's name, by day, then surname, then given name. Every
+// member that the contact list writes and that has a birthday stands in it once; no year and no age, whatever
+// is asked, and households in WITHHELD.TXT are left out.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "platform/replacement_file.h"
 #include "report/html_page.h"
 #include "report/report_file.h"
+#include "report/running_table.h"
 #include "report/shared_page.h"
 #include "report/unit_sections.h"
 
@@ -17,15 +18,24 @@ namespace rollcard {
 
 namespace {
 
+// The phone's column holds the longest phone with an extension, "+1 (555) 0155 x1234", on A4 too; the members
+// take what is left, as a household's can be many.
 constexpr std::string_view kRoutesStyle =
-    ".route th:nth-child(1) { width: 32%; } .route th:nth-child(2) { width: 30%; }\r\n"
-    ".route th:nth-child(3) { width: 14%; }\r\n"
-    ".households th:nth-child(1) { width: 40%; } .households th:nth-child(2) { width: 40%; }\r\n"
-    ".unmatched th:nth-child(1) { width: 8%; } .unmatched th:nth-child(2) { width: 56%; }\r\n";
+    ".route col:nth-child(1) { width: 26%; } .route col:nth-child(2) { width: 24%; }\r\n"
+    ".route col:nth-child(3) { width: 19%; }\r\n"
+    ".households col:nth-child(1) { width: 40%; } .households col:nth-child(2) { width: 37%; }\r\n"
+    ".unmatched th:nth-child(1) { width: 8%; } .unmatched th:nth-child(2) { width: 56%; }\r\n"
+    "h3 { margin: 0.6em 0 0.2em; } h3.kind { font-size: 12pt; margin-top: 1em; }\r\n"
+    "table.continued { margin-top: -0.8em; }\r\n";
+
+// A pair of more households than this may be taller than a page: its heading keeps only its first rows with it,
+// and the rest go on in a table whose running row names the pair too. Any shorter pair prints on one page.
+constexpr std::size_t kTallPair = 12;
 
 // One assignment, with what sorting and writing it needs copied out as the households are walked in order, so
 // that neither touches the member or the assignment again.
 struct Assigned {
+  std::uint32_t unit;           // the section of the household's unit
   std::uint64_t teacherPrefix;  // the first teacher's first eight folded bytes: most comparisons end here
   int kind;
   std::uint32_t rank;  // the household's place in the directory's order
@@ -38,7 +48,9 @@ struct Assigned {
 // kept as a signed char: a byte from 0x80 up is below 0 there, and must neither come first nor tie with H or V).
 int KindOrder(int kind) { return kind == 'H' ? 0 : kind == 'V' ? 1 : 2 + static_cast<unsigned char>(kind); }
 
+// Unit by unit; within a unit, by kind, the pair and the households' order, as one list for the stake was.
 bool Before(const Assigned& a, const Assigned& b) {
+  if (a.unit != b.unit) return a.unit < b.unit;
   if (a.kind != b.kind) return KindOrder(a.kind) < KindOrder(b.kind);
   if (a.teacherPrefix != b.teacherPrefix) return a.teacherPrefix < b.teacherPrefix;
   if (int byFirst = CompareSurnames(a.teacher1, b.teacher1)) return byFirst < 0;
@@ -50,7 +62,7 @@ bool Before(const Assigned& a, const Assigned& b) {
 }
 
 bool SamePair(const Assigned& a, const Assigned& b) {
-  return a.kind == b.kind && a.teacher1 == b.teacher1 && a.teacher2 == b.teacher2;
+  return a.unit == b.unit && a.kind == b.kind && a.teacher1 == b.teacher1 && a.teacher2 == b.teacher2;
 }
 
 std::string KindName(int kind) {
@@ -68,28 +80,39 @@ void AppendTeachers(std::string& out, std::string_view first, std::string_view s
   AppendIsolated(out, second);
 }
 
-void AppendPairHeading(std::string& out, std::string_view first, std::string_view second) {
-  out.append("<h3>");
+void AppendPairName(std::string& out, std::string_view first, std::string_view second) {
   if (first.empty() && second.empty()) out.append("(no teachers named)");
   AppendTeachers(out, first, second);
-  out.append("</h3>").append(kLineEnd);
 }
 
-// The address cell: the street and the city line with its postal code, each on a line of its own.
+// The address cell: the street and the city line, each on a line of its own; the postal code is never broken.
 void AppendAddressCell(std::string& out, const Household& household) {
   out.append("<td>");
   AppendIsolated(out, household.address);
   if (!household.address.empty() && (!household.city.empty() || !household.zip.empty())) out.append("<br>");
-  AppendCityLine(out, household);
+  if (!household.city.empty() || !household.zip.empty()) {
+    out.append("<bdi>");
+    AppendHtml(out, household.city);
+    if (!household.city.empty() && !household.zip.empty()) out.push_back(' ');
+    if (!household.zip.empty()) {
+      out.append("<span class=\"nowrap\">");
+      AppendHtml(out, household.zip);
+      out.append("</span>");
+    }
+    out.append("</bdi>");
+  }
   out.append("</td>");
 }
 
+// A phone with its extension, "+1 (555) 0155 x1234", stays on one line.
 void AppendHouseholdCells(std::string& out, const Stake& stake, const Household& household) {
   out.append("<td>");
   AppendHouseholdHeading(out, stake, household);
   out.append("</td>");
   AppendAddressCell(out, household);
-  AppendCell(out, household.phone);
+  out.append("<td class=\"nowrap\">");
+  AppendIsolated(out, household.phone);
+  out.append("</td>");
 }
 
 // The cells of each household that has an assignment, made once as the households are walked in order: a
@@ -123,12 +146,20 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
                          const std::string& path, const Date& today, Console& console) {
   const std::span<const Household> households = stake.households();
   SharedPage page(stake, withheld, files, path, {"Writing teaching routes (HTML) report to: ", ""}, console);
-  const std::vector<UnitSection> units = page.Units();
+  // Every household in its unit's section, those without a head too: a pair's route may take it in.
+  const std::vector<UnitSection> units = page.Units(true);
   // The directory's order for every household; one without a head comes after all that have one.
   std::vector<std::uint32_t> rank(households.size(), UINT32_MAX);
+  std::vector<std::uint32_t> unitOf(households.size(), UINT32_MAX);
+  std::vector<bool> listed(units.size(), false);  // a unit with a household that the directory lists
   std::uint32_t next = 0;
-  for (const UnitSection& unit : units) {
-    for (std::uint32_t index : unit.households) rank[index] = next++;
+  for (std::uint32_t u = 0; u < units.size(); ++u) {
+    for (std::uint32_t index : units[u].households) {
+      unitOf[index] = u;
+      if (stake.WrittenHeads(households[index]).empty()) continue;
+      rank[index] = next++;
+      listed[u] = true;
+    }
   }
   for (std::uint32_t& r : rank) {
     if (r == UINT32_MAX) r = next++;
@@ -141,18 +172,18 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
   assigned.reserve(stake.assignmentCount());
   std::vector<bool> homeTaught(households.size(), false);
   HouseholdCells cells(households.size());
-  // Gathered before the page starts, household by household with a spinner step each: the kinds name the
-  // page's sections. A withheld household has no row anywhere; a teacher who is one of its members is sorted
-  // and shown as "(withheld)", so that nothing on the page depends on the name.
+  // Gathered before the page starts, household by household with a spinner step each: the units with a pair
+  // name the page's sections. A withheld household has no row anywhere; a teacher who is one of its members is
+  // sorted and shown as "(withheld)", so that nothing on the page depends on the name.
   for (std::uint32_t h = 0; h < households.size(); ++h) {
     page.Household([&](std::string&) {
-      if (!teachersRead || page.Withholds(h)) return;
+      if (!teachersRead || page.Withholds(h) || unitOf[h] == UINT32_MAX) return;
       const std::size_t before = assigned.size();
       for (const std::span<const Member> list : {stake.Heads(households[h]), stake.Others(households[h])}) {
         for (const Member& member : list) {
           for (const TeachingAssignment& assignment : stake.Assignments(member)) {
             const std::string_view teacher1 = ShownTeacher(withheldNames, assignment.teacher1());
-            assigned.push_back({SurnameBytes(teacher1, 0), assignment.kind, rank[h], h,
+            assigned.push_back({unitOf[h], SurnameBytes(teacher1, 0), assignment.kind, rank[h], h,
                                 static_cast<std::uint32_t>(assigned.size()), teacher1,
                                 ShownTeacher(withheldNames, assignment.teacher2()), member.givenName()});
             if (assignment.kind == 'H') homeTaught[h] = true;
@@ -164,37 +195,66 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
   }
   std::sort(assigned.begin(), assigned.end(), Before);
 
-  std::vector<std::string> names;
-  std::vector<std::size_t> kindStarts;
-  for (std::size_t i = 0; i < assigned.size(); ++i) {
-    if (i == 0 || assigned[i].kind != assigned[i - 1].kind) {
-      kindStarts.push_back(i);
-      names.push_back(KindName(assigned[i].kind));
-    }
+  // A section for each unit with a pair or a household that the directory lists, in the units' order; the
+  // pairs of unit u are assigned[unitStarts[u]] up to assigned[unitStarts[u + 1]].
+  std::vector<std::size_t> unitStarts(units.size() + 1, assigned.size());
+  for (std::size_t i = assigned.size(); i-- > 0;) unitStarts[assigned[i].unit] = i;
+  for (std::size_t u = units.size(); u-- > 0;) unitStarts[u] = std::min(unitStarts[u], unitStarts[u + 1]);
+  std::vector<std::uint32_t> shown;
+  std::vector<std::string> unitNames;
+  for (std::uint32_t u = 0; u < units.size(); ++u) {
+    if (!listed[u] && unitStarts[u] == unitStarts[u + 1]) continue;
+    shown.push_back(u);
+    unitNames.push_back(units[u].name);
   }
-  kindStarts.push_back(assigned.size());
-  const std::size_t withoutSection = names.size();
-  if (teachersRead) names.emplace_back("Households without home teachers");
+  std::vector<std::string> names;
+  if (teachersRead) names = unitNames;
   const std::size_t unmatchedSection = names.size();
   if (teachersRead && !stake.unmatchedAssignments().empty()) names.emplace_back("Assignments not matched to a member");
-  const std::vector<std::string> unitNames = NamesOf(units);
 
   std::string& out = page.out();
   AppendPageStart(out, {"Teaching routes", unitNames, names, kRoutesStyle, today});
-  if (!teachersRead) page.NotRead("teachers");
-  for (std::size_t k = 0; k + 1 < kindStarts.size(); ++k) {
-    AppendSectionStart(out, k, names[k]);
-    for (std::size_t i = kindStarts[k]; i < kindStarts[k + 1];) {
-      AppendPairHeading(out, assigned[i].teacher1, assigned[i].teacher2);
-      AppendTableStart(out, "route", {"Household", "Address", "Phone", "Members"});
+  if (!teachersRead) {
+    page.NotRead("teachers");
+    shown.clear();
+  }
+  for (std::size_t s = 0; s < shown.size(); ++s) {
+    const UnitSection& unit = units[shown[s]];
+    std::string unitName;
+    AppendIsolated(unitName, unit.name);
+    AppendSectionStart(out, s, unit.name);
+    const std::size_t unitEnd = unitStarts[shown[s] + 1];
+    for (std::size_t i = unitStarts[shown[s]]; i < unitEnd;) {
       const std::size_t pairStart = i;
-      while (i < kindStarts[k + 1] && SamePair(assigned[i], assigned[pairStart])) {
+      std::size_t pairEnd = i;
+      std::size_t rows = 0;
+      for (; pairEnd < unitEnd && SamePair(assigned[pairEnd], assigned[pairStart]); ++pairEnd) {
+        if (pairEnd == pairStart || assigned[pairEnd].household != assigned[pairEnd - 1].household) ++rows;
+      }
+      AppendKeepStart(out);
+      // A kind's heading stands in its first pair's group, so that it never stands alone at a page's foot.
+      if (i == unitStarts[shown[s]] || assigned[i].kind != assigned[i - 1].kind) {
+        // A kind other than H and V is a byte of the export, converted as any other.
+        out.append("<h3 class=\"kind\">");
+        AppendHtml(out, KindName(assigned[i].kind));
+        out.append("</h3>").append(kLineEnd);
+      }
+      out.append("<h3>");
+      AppendPairName(out, assigned[i].teacher1, assigned[i].teacher2);
+      out.append("</h3>").append(kLineEnd);
+      AppendRunningTableStart(out, "route", unitName, {"Household", "Address", "Phone", "Members"});
+      for (std::size_t written = 0; i < pairEnd; ++written) {
+        if (rows > kTallPair && written == kLeadRows) {
+          // The rest of a long route names its pair on every page it goes on to.
+          std::string running = unitName;
+          running.append(": ");
+          AppendPairName(running, assigned[i].teacher1, assigned[i].teacher2);
+          AppendTableContinued(out, "route", running, 4);
+        }
         // One row a household, with each of its members that the pair is assigned to.
         const std::uint32_t household = assigned[i].household;
         out.append("<tr>").append(cells.Of(household)).append("<td>");
-        for (bool first = true;
-             i < kindStarts[k + 1] && SamePair(assigned[i], assigned[pairStart]) && assigned[i].household == household;
-             ++i, first = false) {
+        for (bool first = true; i < pairEnd && assigned[i].household == household; ++i, first = false) {
           if (!first) out.append(", ");
           AppendIsolated(out, assigned[i].member);
         }
@@ -202,32 +262,31 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
         page.output().SendIfFull();
       }
       AppendTableEnd(out);
+      if (rows <= kTallPair) AppendKeepEnd(out);
     }
-    AppendSectionEnd(out);
-  }
-  if (teachersRead) {
-    AppendSectionStart(out, withoutSection, names[withoutSection]);
-    bool any = false;
-    for (const UnitSection& unit : units) {
-      bool started = false;
-      for (std::uint32_t index : unit.households) {
-        const Household& household = households[index];
-        if (homeTaught[index] || page.Withholds(index)) continue;
-        if (!started) {
-          out.append("<h3>");
-          AppendIsolated(out, unit.name);
-          out.append("</h3>").append(kLineEnd);
-          AppendTableStart(out, "households", {"Household", "Address", "Phone"});
-          started = any = true;
-        }
-        out.append("<tr>");
-        AppendHouseholdCells(out, stake, household);
-        out.append("</tr>").append(kLineEnd);
-        page.output().SendIfFull();
+    // Then the unit's households that no home teacher visits, kept with their heading as a pair's are.
+    const auto without = [&](std::uint32_t index) {
+      return !homeTaught[index] && !page.Withholds(index) && !stake.WrittenHeads(households[index]).empty();
+    };
+    const std::size_t rows =
+        static_cast<std::size_t>(std::count_if(unit.households.begin(), unit.households.end(), without));
+    AppendKeepStart(out);
+    out.append("<h3 class=\"kind\">Households without home teachers</h3>").append(kLineEnd);
+    if (rows == 0) out.append("<p class=\"note\">None: every household has home teachers.</p>").append(kLineEnd);
+    if (rows != 0) AppendRunningTableStart(out, "households", unitName, {"Household", "Address", "Phone"});
+    std::size_t written = 0;
+    for (std::uint32_t index : unit.households) {
+      if (!without(index)) continue;
+      if (rows > kTallPair && written++ == kLeadRows) {
+        AppendTableContinued(out, "households", unitName + ": Households without home teachers", 3);
       }
-      if (started) AppendTableEnd(out);
+      out.append("<tr>");
+      AppendHouseholdCells(out, stake, households[index]);
+      out.append("</tr>").append(kLineEnd);
+      page.output().SendIfFull();
     }
-    if (!any) out.append("<p class=\"note\">None: every household has home teachers.</p>").append(kLineEnd);
+    if (rows != 0) AppendTableEnd(out);
+    if (rows <= kTallPair) AppendKeepEnd(out);
     AppendSectionEnd(out);
   }
   if (unmatchedSection < names.size()) {

@@ -1,9 +1,11 @@
-// The teaching routes: for home teaching, then visiting teaching, a block per pair of teachers (ordered by the
-// first teacher's name), each a table of the households it is assigned to, with the heading, address, city
-// line, phone and the members assigned, in the directory's order, so that the sheet serves as a route and as a
-// phone tree. Then the households that no home teacher visits, and last the assignments that named no member. A
-// withheld household has no row at all, and a pair that visits only withheld households no block; a teacher
-// whose name is that of a member of a withheld household is shown, and sorted, as "(withheld)".
+// The teaching routes, unit by unit: in each unit's section, for home teaching, then visiting teaching, a block
+// per pair of teachers (ordered by the first teacher's name), each a table of the unit's households it is
+// assigned to, with the heading, address, city line, phone and the members assigned, in the directory's order,
+// so that the sheet serves as a route and as a phone tree; a pair that visits households of two units has a
+// block in each. Then the unit's households that no home teacher visits; last, on a sheet of its own, the
+// assignments that named no member. A withheld household has no row at all, and a pair that visits only
+// withheld households no block; a teacher whose name is that of a member of a withheld household is shown,
+// and sorted, as "(withheld)".
 #pragma once
 
 #include <string>
