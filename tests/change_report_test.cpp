@@ -58,9 +58,9 @@ ExportFiles NextMonth() {
 // The part's frame: a table of one cell, kept whole when it fits a page, whose head row names the unit and the
 // part on every page that a longer one runs onto.
 std::string Part(std::string_view part, std::string_view body, bool first = false) {
-  return "<table class=\"part keep\">\n<thead><tr class=\"running\"><th><bdi>1000</bdi>: " + std::string(part) +
-         "</th></tr></thead>\n<tbody><tr><td>\n" + (first ? "<h2><bdi>1000</bdi></h2>\n" : "") + "<h3>" +
-         std::string(part) + "</h3>\n" + std::string(body) + "</td></tr>\n</tbody>\n</table>\n";
+  return "<table class=\"part keep\">\n<thead><tr class=\"running\"><th colspan=\"1\"><bdi>1000</bdi>: " +
+         std::string(part) + "</th></tr></thead>\n<tbody><tr><td>\n" + (first ? "<h2><bdi>1000</bdi></h2>\n" : "") +
+         "<h3>" + std::string(part) + "</h3>\n" + std::string(body) + "</td></tr>\n</tbody>\n</table>\n";
 }
 
 TEST(ChangeReportTest, DocumentOfAMonth) {
@@ -156,10 +156,11 @@ TEST(ChangeReportTest, SummaryCountsEachUnitAndTheirTotals) {
         << written.console;
   }
   EXPECT_EQ(written.console.find("callings"), std::string::npos);
-  EXPECT_NE(written.body.find("</table>\n</section>\n<section class=\"flow\">\n<table class=\"part keep\">\n"
-                              "<thead><tr class=\"running\"><th><bdi>2000</bdi>: Moved in</th></tr></thead>\n"
-                              "<tbody><tr><td>\n<h2><bdi>2000</bdi></h2>\n<h3>Moved in</h3>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written.body.find("</table>\n</section>\n<section class=\"flow\">\n<table class=\"part keep\">\n"
+                        "<thead><tr class=\"running\"><th colspan=\"1\"><bdi>2000</bdi>: Moved in</th></tr></thead>\n"
+                        "<tbody><tr><td>\n<h2><bdi>2000</bdi></h2>\n<h3>Moved in</h3>\n"),
+      std::string::npos)
       << written.body;
 }
 

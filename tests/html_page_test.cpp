@@ -30,10 +30,10 @@ TEST(HtmlPageTest, TheTitleSharesTheFirstSheetWithTheFirstSection) {
             std::string::npos);
   EXPECT_NE(page.find("section { break-before: page; }\r\nheader + section, section.flow { break-before: auto; }\r\n"),
             std::string::npos);
-  for (const char* rule :
-       {".keep { break-inside: avoid; }\r\n", ".nowrap { white-space: nowrap; }\r\n",
-        ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; "
-        "padding-bottom: 0.3em; }\r\n@media screen { .running { display: none; } }\r\n.own { }\r\n"}) {
+  for (const char* rule : {".keep { break-inside: avoid; }\r\n", ".nowrap { white-space: nowrap; }\r\n",
+                           ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; "
+                           "padding-bottom: 0.3em; }\r\n@media screen { .running { display: none; } }\r\n"
+                           "table.continued { margin-top: -0.8em; }\r\n.own { }\r\n"}) {
     EXPECT_NE(page.find(rule), std::string::npos) << rule;
   }
   EXPECT_TRUE(
@@ -68,7 +68,8 @@ TEST(HtmlPageTest, AKeptHeadingAndATableThatNamesItsSectionOnEveryPage) {
   EXPECT_EQ(
       out,
       "<div class=\"keep\">\r\n<h3>January</h3>\r\n<table class=\"birthdays\">\r\n"
-      "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>Maple Ward</bdi>: January</th></tr>"
+      "<colgroup><col><col></colgroup>\r\n"
+      "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>Maple Ward</bdi>: January</th></tr>\r\n"
       "<tr><th>Day</th><th>Name</th></tr></thead>\r\n<tbody>\r\n"
       "<tr><td class=\"nowrap\"><bdi>555-0101 x12</bdi></td><td></td></tr>\r\n</tbody>\r\n</table>\r\n</div>\r\n");
   // Without a running row, and the row alone for a header written by hand.

@@ -318,7 +318,7 @@ TEST(MemberDirectoryTest, DocumentOfATwoHouseholdStake) {
             "<section style=\"page: s0\">\n"
             "<h2><bdi>Hillside &lt;Ward&gt;</bdi></h2>\n"
             "<table class=\"directory\">\n"
-            "<thead><tr class=\"running\"><th><bdi>Hillside &lt;Ward&gt;</bdi></th></tr></thead>\n"
+            "<thead><tr class=\"running\"><th colspan=\"1\"><bdi>Hillside &lt;Ward&gt;</bdi></th></tr></thead>\n"
             "<tbody><tr><td>\n"
             "<div class=\"households\">\n"
             "<div class=\"household\">\n"

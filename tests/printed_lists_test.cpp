@@ -162,7 +162,8 @@ TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
   // runs onto; so are the members without a calling, and the unmatched table names its section.
   EXPECT_TRUE(InOrder(
       page, {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>EQ</h3>\n<table class=\"callings\">\n"
-             "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>1</bdi>: EQ</th></tr><tr><th>Calling</th>",
+             "<colgroup><col><col><col></colgroup>\n"
+             "<thead><tr class=\"running\"><th colspan=\"3\"><bdi>1</bdi>: EQ</th></tr>\n<tr><th>Calling</th>",
              "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3>RS</h3>\n",
              "</tbody>\n</table>\n</div>\n<div class=\"keep\">\n<h3>Members without a calling</h3>\n"
              "<p class=\"note\">None.</p>\n</div>\n</section>\n",
@@ -180,15 +181,24 @@ TEST_F(PrintedListsTest, CallingsByOrganisationInFileOrderWithTheirDates) {
   EXPECT_EQ(none.find("<section"), std::string::npos);
 }
 
-// A heading with more rows than surely fit on a page is not kept whole with them: the browser would push the
-// group onto the next page and break it there all the same. Up to kKeptRowsMax rows are.
-TEST_F(PrintedListsTest, ACodeWithMoreCallingsThanAPageHoldsIsNotKeptWhole) {
+// A heading with more rows than surely fit on a page is kept with its first rows only: the browser would push
+// the whole group onto the next page and break it there all the same. The rest goes on under the running row,
+// which names the code. Up to kKeptRowsMax rows are kept whole.
+TEST_F(PrintedListsTest, ACodeWithMoreCallingsThanAPageHoldsKeepsOnlyItsFirstRows) {
   Add({.household = "1", .name = "Abel, Ann", .memberNumber = "11", .unit = "1"});
   for (std::size_t i = 0; i <= kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "CLK", "Clerk", "2401"));
   for (std::size_t i = 0; i < kKeptRowsMax; ++i) callings.push_back(test::CallingLine("11", "EQ", "Teacher", "2401"));
   const std::string page = Callings();
-  EXPECT_TRUE(InOrder(page, {"<h2><bdi>1</bdi></h2>\n<h3>CLK</h3>\n<table class=\"callings\">\n",
+  const std::string row =
+      "<tr><td><bdi>Clerk</bdi></td><td><bdi>Ann Abel</bdi></td><td class=\"nowrap\">Jan24</td></tr>\n";
+  EXPECT_TRUE(InOrder(page, {"<h2><bdi>1</bdi></h2>\n<div class=\"keep\">\n<h3>CLK</h3>\n<table class=\"callings\">\n",
+                             "<tbody>\n" + row + row + row +
+                                 "</tbody>\n</table>\n</div>\n<table class=\"callings continued\">\n"
+                                 "<colgroup><col><col><col></colgroup>\n<thead><tr class=\"running\"><th colspan=\"3\">"
+                                 "<bdi>1</bdi>: CLK</th></tr></thead>\n<tbody>\n" +
+                                 row,
                              "</table>\n<div class=\"keep\">\n<h3>EQ</h3>\n"}));
+  EXPECT_EQ(page.find("<table class=\"callings continued\">", page.find("<h3>EQ</h3>")), std::string::npos);
 }
 
 TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {
@@ -204,8 +214,9 @@ TEST_F(PrintedListsTest, MembersWithoutACallingAreThoseOf18AndMore) {
   const std::string page = Callings(withheld);
   const std::string without = page.substr(page.find("<h3>Members without a calling</h3>"));
   EXPECT_TRUE(without.starts_with(
-      "<h3>Members without a calling</h3>\n<table class=\"without\">\n<thead><tr class=\"running\"><th colspan=\"2\">"
-      "<bdi>1000</bdi>: Members without a calling</th></tr><tr><th>Name</th><th>Phone</th></tr></thead>\n"))
+      "<h3>Members without a calling</h3>\n<table class=\"without\">\n<colgroup><col><col></colgroup>\n"
+      "<thead><tr class=\"running\"><th colspan=\"2\"><bdi>1000</bdi>: Members without a calling</th></tr>\n"
+      "<tr><th>Name</th><th>Phone</th></tr></thead>\n"))
       << without;
   EXPECT_TRUE(InOrder(without, {"<tr><td><bdi>Bo Young</bdi></td><td class=\"nowrap\"><bdi>555-0101</bdi></td></tr>",
                                 "<tr><td><bdi>Cy Young</bdi></td><td class=\"nowrap\"><bdi>555-0101</bdi></td></tr>"}));

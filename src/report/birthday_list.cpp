@@ -11,7 +11,6 @@
 #include "report/html_page.h"
 #include "report/month.h"
 #include "report/report_file.h"
-#include "report/running_table.h"
 #include "report/shared_page.h"
 #include "report/unit_sections.h"
 
@@ -22,8 +21,7 @@ namespace {
 // Close-set months, so that a ward's year fills a sheet or two; the day and the name need little width.
 constexpr std::string_view kBirthdayStyle =
     ".birthdays { width: 70%; } .birthdays col:nth-child(1) { width: 14%; }\r\n"
-    "h3 { margin: 0.6em 0 0.2em; } .keep > .note { margin: 0 0 0.4em; }\r\n"
-    "table.continued { margin-top: -0.8em; }\r\n";
+    "h3 { margin: 0.6em 0 0.2em; } .keep > .note { margin: 0 0 0.4em; }\r\n";
 
 // A month that is not 1 to 12 comes after December, as "Month not given", so that no birthday is lost.
 constexpr std::int32_t kUnknownMonth = 13;
@@ -69,7 +67,7 @@ void AppendMonthStart(std::string& out, const std::string& running, std::int32_t
     out.append("<p class=\"note\">No birthdays.</p>").append(kLineEnd);
     return;
   }
-  AppendRunningTableStart(out, "birthdays", running, {"Day", "Name"});
+  AppendTableStart(out, "birthdays", {"Day", "Name"}, running);
 }
 
 void AppendMonthEnd(std::string& out, std::size_t rows) {

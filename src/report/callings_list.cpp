@@ -16,9 +16,9 @@ namespace rollcard {
 namespace {
 
 constexpr std::string_view kCallingsStyle =
-    ".callings th:nth-child(1) { width: 50%; } .callings th:nth-child(2) { width: 38%; }\r\n"
-    ".without th:nth-child(1) { width: 70%; }\r\n"
-    ".unmatched th:nth-child(1) { width: 20%; } .unmatched th:nth-child(2) { width: 55%; }\r\n";
+    ".callings col:nth-child(1) { width: 50%; } .callings col:nth-child(2) { width: 38%; }\r\n"
+    ".without col:nth-child(1) { width: 70%; }\r\n"
+    ".unmatched col:nth-child(1) { width: 20%; } .unmatched col:nth-child(2) { width: 55%; }\r\n";
 
 // A member who turns 18 today counts.
 constexpr int kAdultAge = 18;
@@ -60,8 +60,8 @@ struct UnitCallings {
     for (const Member& other : stake.Others(household)) add(other, writtenHeads > 0);
   }
 
-  // Each organisation code's heading is kept with its table when they fit on a page (kKeptRowsMax); the table's
-  // running row names the unit and the code on every page it runs onto.
+  // Each organisation code's heading is kept with its table when they fit on a page (kKeptRowsMax), and with its
+  // first rows when they do not; the table's running row names the unit and the code on every page it runs onto.
   void Append(std::string& out, ReportOutput& output, std::string_view unitName) {
     std::sort(held.begin(), held.end(), [](const HeldCalling& a, const HeldCalling& b) {
       if (a.calling->orgCode != b.calling->orgCode) return a.calling->orgCode < b.calling->orgCode;
@@ -78,11 +78,12 @@ struct UnitCallings {
       AppendHtml(running, org.empty() ? std::string_view("(no organisation code)") : org);
       const auto end = std::find_if(held.begin() + static_cast<std::ptrdiff_t>(i), held.end(),
                                     [&](const HeldCalling& each) { return each.calling->orgCode != org; });
-      const bool kept = static_cast<std::size_t>(end - held.begin()) - i <= kKeptRowsMax;
-      if (kept) AppendKeepStart(out);
+      const bool tall = static_cast<std::size_t>(end - held.begin()) - i > kKeptRowsMax;
+      AppendKeepStart(out);
       out.append("<h3>").append(running, heading).append("</h3>").append(kLineEnd);
       AppendTableStart(out, "callings", {"Calling", "Held by", "Since"}, running);
-      for (; i < held.size() && held[i].calling->orgCode == org; ++i) {
+      for (const std::size_t lead = i + kLeadRows; i < held.size() && held[i].calling->orgCode == org; ++i) {
+        if (tall && i == lead) AppendTableContinued(out, "callings", running, 3);
         out.append("<tr>");
         AppendCell(out, held[i].calling->title);
         out.append("<td>");
@@ -97,11 +98,11 @@ struct UnitCallings {
         output.SendIfFull();
       }
       AppendTableEnd(out);
-      if (kept) AppendKeepEnd(out);
+      if (!tall) AppendKeepEnd(out);
     }
     constexpr std::string_view kWithout = "Members without a calling";
-    const bool kept = without.size() <= kKeptRowsMax;
-    if (kept) AppendKeepStart(out);
+    const bool tall = without.size() > kKeptRowsMax;
+    AppendKeepStart(out);
     out.append("<h3>").append(kWithout).append("</h3>").append(kLineEnd);
     if (without.empty()) {
       out.append("<p class=\"note\">None.</p>").append(kLineEnd);
@@ -110,6 +111,7 @@ struct UnitCallings {
     }
     AppendTableStart(out, "without", {"Name", "Phone"}, running.assign(unit).append(kWithout));
     for (std::size_t k = 0; k < without.size(); ++k) {
+      if (tall && k == kLeadRows) AppendTableContinued(out, "without", running, 2);
       out.append("<tr><td>");
       AppendMemberName(out, *without[k]);
       out.append("</td>");
@@ -118,7 +120,7 @@ struct UnitCallings {
       output.SendIfFull();
     }
     AppendTableEnd(out);
-    if (kept) AppendKeepEnd(out);
+    if (!tall) AppendKeepEnd(out);
   }
 };
 

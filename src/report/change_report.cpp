@@ -57,7 +57,6 @@ constexpr std::string_view kChangeStyle =
     ".summary th + th, .summary td + td { text-align: right; padding-left: 1.2em; }\r\n"
     ".summary .total td { font-weight: bold; border-bottom: none; }\r\n"
     ".notice { font-size: 11pt; }\r\n"
-    "section.flow { break-before: auto; }\r\n"
     "table.part { margin: 0 0 0.4em; }\r\n"
     "table.part tr { break-inside: auto; }\r\n"
     "table.part td { border: none; padding: 0; }\r\n"

@@ -86,10 +86,12 @@ void AppendMemberList(std::string& out, const Stake& stake, const Household& hou
 
 void AppendUnitFrameStart(std::string& out, std::string_view tableClass, std::string_view unit, std::string_view part) {
   out.append("<table class=\"").append(tableClass).append("\">").append(kLineEnd);
-  out.append("<thead><tr class=\"running\"><th>");
-  AppendIsolated(out, unit);
-  if (!part.empty()) out.append(": ").append(part);
-  out.append("</th></tr></thead>").append(kLineEnd).append("<tbody><tr><td>").append(kLineEnd);
+  std::string running;
+  AppendIsolated(running, unit);
+  if (!part.empty()) running.append(": ").append(part);
+  out.append("<thead>");
+  AppendRunningRow(out, running, 1);
+  out.append("</thead>").append(kLineEnd).append("<tbody><tr><td>").append(kLineEnd);
 }
 
 void AppendUnitFrameEnd(std::string& out) {

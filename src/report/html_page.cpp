@@ -55,7 +55,8 @@ constexpr std::string_view kCommonStyle =
     ".keep { break-inside: avoid; }\r\n"
     ".nowrap { white-space: nowrap; }\r\n"
     ".running th { font-size: 8.5pt; font-weight: normal; border-bottom: none; padding-bottom: 0.3em; }\r\n"
-    "@media screen { .running { display: none; } }\r\n";
+    "@media screen { .running { display: none; } }\r\n"
+    "table.continued { margin-top: -0.8em; }\r\n";
 
 }  // namespace
 
@@ -173,8 +174,18 @@ void AppendRunningRow(std::string& out, std::string_view html, std::size_t colum
 
 void AppendTableStart(std::string& out, std::string_view tableClass, std::initializer_list<std::string_view> headers,
                       std::string_view runningHtml) {
-  out.append("<table class=\"").append(tableClass).append("\">").append(kLineEnd).append("<thead>");
-  if (!runningHtml.empty()) AppendRunningRow(out, runningHtml, headers.size());
+  out.append("<table class=\"").append(tableClass).append("\">").append(kLineEnd);
+  if (!runningHtml.empty()) {
+    // The running row, one cell across every column, gives the fixed layout no widths: the columns take theirs
+    // from the page's style for the table's <col> elements.
+    out.append("<colgroup>");
+    for (std::size_t i = 0; i < headers.size(); ++i) out.append("<col>");
+    out.append("</colgroup>").append(kLineEnd).append("<thead>");
+    AppendRunningRow(out, runningHtml, headers.size());
+    out.append(kLineEnd);
+  } else {
+    out.append("<thead>");
+  }
   out.append("<tr>");
   for (std::string_view header : headers) {
     out.append("<th>");
@@ -182,6 +193,17 @@ void AppendTableStart(std::string& out, std::string_view tableClass, std::initia
     out.append("</th>");
   }
   out.append("</tr></thead>").append(kLineEnd).append("<tbody>").append(kLineEnd);
+}
+
+void AppendTableContinued(std::string& out, std::string_view tableClass, std::string_view runningHtml,
+                          std::size_t columns) {
+  AppendTableEnd(out);
+  AppendKeepEnd(out);
+  out.append("<table class=\"").append(tableClass).append(" continued\">").append(kLineEnd).append("<colgroup>");
+  for (std::size_t i = 0; i < columns; ++i) out.append("<col>");
+  out.append("</colgroup>").append(kLineEnd).append("<thead>");
+  AppendRunningRow(out, runningHtml, columns);
+  out.append("</thead>").append(kLineEnd).append("<tbody>").append(kLineEnd);
 }
 
 void AppendTableEnd(std::string& out) { out.append("</tbody>").append(kLineEnd).append("</table>").append(kLineEnd); }

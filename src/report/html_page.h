@@ -61,9 +61,8 @@ void AppendSectionEnd(std::string& out);
 void AppendKeepStart(std::string& out);
 void AppendKeepEnd(std::string& out);
 // The most rows a kept table has: a heading and this many rows fit on any page, each row wrapped onto a second
-// line. A taller group is not kept, as the browser would move it whole onto the next page, leave most of this
-// one blank, and break it there all the same; break-after keeps its heading with it where the browser honours
-// that (not Firefox), and its running row names it on the pages it runs onto.
+// line. A taller group keeps only its heading and first rows together (AppendTableContinued), as the browser
+// would move it whole onto the next page, leave most of this one blank, and break it there all the same.
 inline constexpr std::size_t kKeptRowsMax = 20;
 
 // Ends the document.
@@ -77,6 +76,13 @@ void AppendPageEnd(std::string& out);
 void AppendTableStart(std::string& out, std::string_view tableClass, std::initializer_list<std::string_view> headers,
                       std::string_view runningHtml = {});
 void AppendTableEnd(std::string& out);
+// A group taller than a page keeps only its heading and first rows (kLeadRows of them) together: this ends
+// that table and the group, and goes on with the rest in a table of the same class and `columns` columns,
+// whose header is the running row `runningHtml` alone, repeated on each page it runs onto, set under the first
+// rows with no gap. It is ended as any other table.
+inline constexpr std::size_t kLeadRows = 3;
+void AppendTableContinued(std::string& out, std::string_view tableClass, std::string_view runningHtml,
+                          std::size_t columns);
 // The running row alone, "<tr class="running"><th colspan="3">...</th></tr>", for a <thead> written by hand.
 void AppendRunningRow(std::string& out, std::string_view html, std::size_t columns);
 // A cell with a text of the export, isolated; and one that never wraps (<td class="nowrap">), for a phone or a

@@ -10,7 +10,6 @@
 #include "platform/replacement_file.h"
 #include "report/html_page.h"
 #include "report/report_file.h"
-#include "report/running_table.h"
 #include "report/shared_page.h"
 #include "report/unit_sections.h"
 
@@ -24,9 +23,8 @@ constexpr std::string_view kRoutesStyle =
     ".route col:nth-child(1) { width: 26%; } .route col:nth-child(2) { width: 24%; }\r\n"
     ".route col:nth-child(3) { width: 19%; }\r\n"
     ".households col:nth-child(1) { width: 40%; } .households col:nth-child(2) { width: 37%; }\r\n"
-    ".unmatched th:nth-child(1) { width: 8%; } .unmatched th:nth-child(2) { width: 56%; }\r\n"
-    "h3 { margin: 0.6em 0 0.2em; } h3.kind { font-size: 12pt; margin-top: 1em; }\r\n"
-    "table.continued { margin-top: -0.8em; }\r\n";
+    ".unmatched col:nth-child(1) { width: 8%; } .unmatched col:nth-child(2) { width: 56%; }\r\n"
+    "h3 { margin: 0.6em 0 0.2em; } h3.kind { font-size: 12pt; margin-top: 1em; }\r\n";
 
 // A pair of more households than this may be taller than a page: its heading keeps only its first rows with it,
 // and the rest go on in a table whose running row names the pair too. Any shorter pair prints on one page.
@@ -242,7 +240,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
       out.append("<h3>");
       AppendPairName(out, assigned[i].teacher1, assigned[i].teacher2);
       out.append("</h3>").append(kLineEnd);
-      AppendRunningTableStart(out, "route", unitName, {"Household", "Address", "Phone", "Members"});
+      AppendTableStart(out, "route", {"Household", "Address", "Phone", "Members"}, unitName);
       for (std::size_t written = 0; i < pairEnd; ++written) {
         if (rows > kTallPair && written == kLeadRows) {
           // The rest of a long route names its pair on every page it goes on to.
@@ -273,7 +271,7 @@ void WriteTeachingRoutes(const Stake& stake, const WithheldHouseholds& withheld,
     AppendKeepStart(out);
     out.append("<h3 class=\"kind\">Households without home teachers</h3>").append(kLineEnd);
     if (rows == 0) out.append("<p class=\"note\">None: every household has home teachers.</p>").append(kLineEnd);
-    if (rows != 0) AppendRunningTableStart(out, "households", unitName, {"Household", "Address", "Phone"});
+    if (rows != 0) AppendTableStart(out, "households", {"Household", "Address", "Phone"}, unitName);
     std::size_t written = 0;
     for (std::uint32_t index : unit.households) {
       if (!without(index)) continue;
