@@ -214,6 +214,14 @@ class Page(html.parser.HTMLParser):
         self._tables = 0
         self._in_head = self._running_row = False
         self.feed(text)
+        # Households that share one cell stand in the cell's columns, read column by column as the page's own;
+        # only a cell of one household is a place in a table read row by row.
+        per_cell = collections.Counter(item["cell"] for section in self.sections for item in section["items"]
+                                       if item["kind"] == "block" and item["cell"] is not None)
+        for section in self.sections:
+            for item in section["items"]:
+                if item["kind"] == "block" and per_cell[item["cell"]] > 1:
+                    item["cell"] = None
 
     def _items(self):
         return self.sections[-1]["items"]
@@ -670,9 +678,11 @@ def check_changes(name, html_path, pdf, engine, console, expected):
             continue
         names = {current["name"], *current["running"]} | {part["name"] for part in current["parts"]}
         if engine == "chromium":
-            if number > 1 and printed.header.get(number) not in names:
-                faults.append(f"page {number}: the top left reads {printed.header.get(number)!r}, "
-                              f"not {current['name']!r}")
+            # The units flow, so they have no named pages: the box names the report, and the running row the unit.
+            if (number > 1 and printed.header.get(number) not in names
+                    and texts[printed.first_line[number]] not in names):
+                faults.append(f"page {number}: neither the top left ({printed.header.get(number)!r}) nor the first "
+                              f"line ({texts[printed.first_line[number]]!r}) names {current['name']!r}")
         elif number > 1 and texts[printed.first_line[number]] not in names:
             faults.append(f"page {number}: its first line reads {texts[printed.first_line[number]]!r}, "
                           f"not {current['name']!r}")
