@@ -31,6 +31,7 @@ Usage: printed_pages_test.py ROLLCARD GENERATOR EXAMPLES_DIR WORK_DIR ARTEFACTS_
 import collections
 import concurrent.futures
 import functools
+import glob
 import html.parser
 import os
 import re
@@ -961,6 +962,9 @@ def print_all(jobs, driver, work):
 
 def check_print(name, stem, page, check_page, mode, paper, work, artefacts):
     pdf = os.path.join(work, "pdf", f"{stem}-{mode}-{paper}.pdf")
+    # pdftoppm numbers the pictures with as many digits as the document has pages: an earlier run's may differ.
+    for old in glob.glob(os.path.join(glob.escape(artefacts), f"{glob.escape(stem)}-{mode}-{paper}-*.png")):
+        os.remove(old)
     subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "2", pdf,
                     os.path.join(artefacts, f"{stem}-{mode}-{paper}")], check=True)
     if mode == "firefox-headers":
