@@ -1,6 +1,8 @@
 #include "driver/reports.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,18 @@ TEST(ReportsTest, EveryReportTellsTheSameOnOneThreadAndOnMany) {
       EXPECT_EQ(many.files, one.files) << threads;
     }
   }
+}
+
+// The writers start longest first, the spreadsheet before all, and every report starts once.
+TEST(ReportsTest, EveryReportStartsOnceTheSpreadsheetFirst) {
+  const std::vector<std::size_t> order = StartOrder();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(Reports()[order[0]].type, ReportType::MemberSpreadsheet);
+  std::vector<std::size_t> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::size_t> every(Reports().size());
+  std::iota(every.begin(), every.end(), 0);
+  EXPECT_EQ(sorted, every);
 }
 
 }  // namespace
