@@ -167,8 +167,10 @@ std::vector<std::size_t> StartOrder() {
 
 void SetReportThreadsForTests(std::size_t threads) { threadsForTests.store(threads); }
 
+bool ManyReportThreads() { return Threads(2) > 1; }
+
 int WriteAllReports(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                    Console& console, const Date& today) {
+                    Console& console, const Date& today, ComparisonBeside* comparison) {
   const std::span<const Report> reports = Reports();
   std::vector<const Report*> chosen;
   for (const Report& report : reports) chosen.push_back(&report);
@@ -187,7 +189,8 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     const auto work = [&] {
       for (std::size_t n = next.fetch_add(1); n < order.size(); n = next.fetch_add(1)) {
         const std::size_t i = order[n];
-        WriteInto(reports[i], {current, withheld, options, today, files, folders, written[i].said, &written[i].keep},
+        WriteInto(reports[i],
+                  {current, withheld, options, today, files, folders, written[i].said, &written[i].keep, comparison},
                   written[i]);
         {
           const std::lock_guard<std::mutex> held(lock);

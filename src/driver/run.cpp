@@ -1,7 +1,11 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
+#include <span>
+#include <system_error>
 
 #include "driver/all_reports.h"
 #include "driver/options.h"
@@ -14,6 +18,13 @@
 namespace rollcard {
 
 namespace {
+
+// Whether a report the options choose compares with the kept export.
+bool ComparesWithKept(const Options& options) {
+  if (!options.allReports) return FindReport(options.reportType).readsKept;
+  const std::span<const Report> reports = Reports();
+  return std::any_of(reports.begin(), reports.end(), [](const Report& report) { return report.readsKept; });
+}
 
 // Enters the folder the command line named, if any: 0, or the error number, which is the run's status.
 int EnterWorkFolder(const Options& options, Console& console) {
@@ -30,12 +41,25 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
   try {
     if (!ParseOptions(args, options, console)) return 0;
     if (int error = EnterWorkFolder(options, console)) return error;
+    // The change report's kept export is read beside the current one when there is a core for it: what reading
+    // it says is told where it would be after the current one.
+    std::optional<ComparisonBeside> comparison;
+    if (ComparesWithKept(options) && ManyReportThreads()) {
+      try {
+        comparison.emplace(options, files, folders, today);
+      } catch (const std::system_error&) {
+        // No thread for it: the change report reads it in its turn.
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    ComparisonBeside* const beside = comparison ? &*comparison : nullptr;
     const LoadedExport current = ReadExport(options.membershipPath, options, files, console, today);
-    if (options.allReports) return WriteAllReports(current, options, files, folders, console, today);
+    if (options.allReports) return WriteAllReports(current, options, files, folders, console, today, beside);
     const Report& report = FindReport(options.reportType);
     const Report* const chosen[] = {&report};
     const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
-    return WriteOneReport(report, options.outputPath, {current, withheld, options, today, files, folders, console});
+    return WriteOneReport(report, options.outputPath,
+                          {current, withheld, options, today, files, folders, console, nullptr, beside});
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.
     console.Write(error.Message());
