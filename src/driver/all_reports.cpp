@@ -200,6 +200,8 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
       }
     };
     const std::size_t wanted = Threads(reports.size());
+    // The kept export is read on the run's parallelism, which the writers are about to share out.
+    if (comparison) comparison->Wait();
     // The writers take the cores between them: each formats its report on its share of them.
     struct SharedCores {
       Parallelism whole = RunParallelism();

@@ -55,8 +55,12 @@ ComparisonBeside::ComparisonBeside(const Options& options, Files& files, Folders
         }
       }) {}
 
+void ComparisonBeside::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
 Comparison ComparisonBeside::Take(Console& console) {
-  thread_.join();
+  Wait();
   said_.PlayTo(console);
   if (failure_) std::rethrow_exception(failure_);
   return std::move(*comparison_);
