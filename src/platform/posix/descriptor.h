@@ -89,8 +89,9 @@ class OutputDescriptor : public OutputFile {
 #ifdef __linux__
     const auto* from = dynamic_cast<const InputDescriptor*>(&source);
     if (from == nullptr) return 0;
-    // The kernel copies at most about 2 GiB a call; a bigger ask is cut to that.
-    constexpr std::size_t kMost = std::size_t{1} << 30;
+    // A few megabytes a call, so that the writeback of each starts as the next is copied: in one call for the
+    // whole file, the sync before its rename would wait for all of it to reach the disk.
+    constexpr std::size_t kMost = std::size_t{4} << 20;
     for (;;) {
       ssize_t n;
       do {
