@@ -124,7 +124,7 @@ TEST(ReportsTest, EveryReportTellsTheSameOnOneThreadAndOnMany) {
   }
 }
 
-// The kept export is read beside the current one when there are threads for it, one after the other when not:
+// /m reads the kept export beside the current one when there are threads for it, one after the other when not:
 // what reading it says is told where it always was, after the current export, and nothing else differs, also
 // when a kept export cannot be read, when ROLLPREV holds what is left alone, and when the current export cannot.
 TEST(ReportsTest, KeptExportReadBesideTellsTheSame) {

@@ -170,7 +170,7 @@ void SetReportThreadsForTests(std::size_t threads) { threadsForTests.store(threa
 bool ManyReportThreads() { return Threads(2) > 1; }
 
 int WriteAllReports(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                    Console& console, const Date& today, ComparisonBeside* comparison) {
+                    Console& console, const Date& today) {
   const std::span<const Report> reports = Reports();
   std::vector<const Report*> chosen;
   for (const Report& report : reports) chosen.push_back(&report);
@@ -189,8 +189,7 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     const auto work = [&] {
       for (std::size_t n = next.fetch_add(1); n < order.size(); n = next.fetch_add(1)) {
         const std::size_t i = order[n];
-        WriteInto(reports[i],
-                  {current, withheld, options, today, files, folders, written[i].said, &written[i].keep, comparison},
+        WriteInto(reports[i], {current, withheld, options, today, files, folders, written[i].said, &written[i].keep},
                   written[i]);
         {
           const std::lock_guard<std::mutex> held(lock);
@@ -200,8 +199,6 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
       }
     };
     const std::size_t wanted = Threads(reports.size());
-    // The kept export is read on the run's parallelism, which the writers are about to share out.
-    if (comparison) comparison->Wait();
     // The writers take the cores between them: each formats its report on its share of them.
     struct SharedCores {
       Parallelism whole = RunParallelism();

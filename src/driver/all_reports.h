@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "driver/change_run.h"
 #include "driver/options.h"
 #include "driver/read_export.h"
 #include "platform/clock.h"
@@ -20,9 +19,8 @@ namespace rollcard {
 // Writes every report of `current`, the export of options.membershipPath, and the contents page at
 // options.outputPath. A report that fails is told and the others are still written. Returns the status of the
 // first report in the table's order that failed, else that of the contents page: 0 when all were written.
-// The change report takes its kept export from `comparison` when it was read beside `current`.
 int WriteAllReports(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
-                    Console& console, const Date& today, ComparisonBeside* comparison = nullptr);
+                    Console& console, const Date& today);
 
 // Whether the run may write its reports, or read two exports, on more than one thread: the cores it may use, or
 // the tests' number of threads.

@@ -55,12 +55,8 @@ ComparisonBeside::ComparisonBeside(const Options& options, Files& files, Folders
         }
       }) {}
 
-void ComparisonBeside::Wait() {
-  if (thread_.joinable()) thread_.join();
-}
-
 Comparison ComparisonBeside::Take(Console& console) {
-  Wait();
+  thread_.join();
   said_.PlayTo(console);
   if (failure_) std::rethrow_exception(failure_);
   return std::move(*comparison_);

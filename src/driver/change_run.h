@@ -49,9 +49,6 @@ class ComparisonBeside {
   ComparisonBeside(const ComparisonBeside&) = delete;
   ComparisonBeside& operator=(const ComparisonBeside&) = delete;
 
-  // Waits for the reading to end, so that the run's parallelism may change.
-  void Wait();
-
   // Waits for the reading, tells `console` what it said, and gives what it read or throws what it met. Once.
   Comparison Take(Console& console);
 

@@ -1,10 +1,8 @@
 #include "driver/run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
-#include <span>
 #include <system_error>
 
 #include "driver/all_reports.h"
@@ -18,13 +16,6 @@
 namespace rollcard {
 
 namespace {
-
-// Whether a report the options choose compares with the kept export.
-bool ComparesWithKept(const Options& options) {
-  if (!options.allReports) return FindReport(options.reportType).readsKept;
-  const std::span<const Report> reports = Reports();
-  return std::any_of(reports.begin(), reports.end(), [](const Report& report) { return report.readsKept; });
-}
 
 // Enters the folder the command line named, if any: 0, or the error number, which is the run's status.
 int EnterWorkFolder(const Options& options, Console& console) {
@@ -42,9 +33,11 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     if (!ParseOptions(args, options, console)) return 0;
     if (int error = EnterWorkFolder(options, console)) return error;
     // The change report's kept export is read beside the current one when there is a core for it: what reading
-    // it says is told where it would be after the current one.
+    // it says is told where it would be after the current one. Not in /a, whose change report reads it beside
+    // the other writers: read beside the current export there, it would hold back the spreadsheet, the longest
+    // writer, until both exports were read.
     std::optional<ComparisonBeside> comparison;
-    if (ComparesWithKept(options) && ManyReportThreads()) {
+    if (!options.allReports && FindReport(options.reportType).readsKept && ManyReportThreads()) {
       try {
         comparison.emplace(options, files, folders, today);
       } catch (const std::system_error&) {
@@ -54,7 +47,7 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     }
     ComparisonBeside* const beside = comparison ? &*comparison : nullptr;
     const LoadedExport current = ReadExport(options.membershipPath, options, files, console, today);
-    if (options.allReports) return WriteAllReports(current, options, files, folders, console, today, beside);
+    if (options.allReports) return WriteAllReports(current, options, files, folders, console, today);
     const Report& report = FindReport(options.reportType);
     const Report* const chosen[] = {&report};
     const WithheldRead withheld = ReadWithheldFor(chosen, files, folders);
