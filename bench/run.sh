@@ -131,16 +131,19 @@ awk -v ct="$ct" -v ckb="$ckb" -v mt="$mt" -v mkb="$mkb" -v kt="$kt" -v kkb="$kkb
   sed 's/,  /, /g; s/,$/\n/; s/^ */  what changed: /'
 
 echo
-# The month in one run: every report from one reading (/a) against the nine runs of one report each, from the
-# same start (last month's export kept, so that the change report compares and keeps), on one core and on all
-# the cores the machine has; the contents page comes with /a.
-echo "every report at ${sizes[-1]} members, last month's export kept: nine runs against one run of /a:"
+# The month in one run: every report from one reading (/a) against the runs of one report each, every row of
+# the table of reports (the spreadsheet and the labels too, as /a writes them), from the same start (last
+# month's export kept, so that the change report compares and keeps), on one core and on all the cores the
+# machine has; the contents page comes with /a. The spreadsheet alone is most of either, so its own time is
+# shown too.
+echo "every report at ${sizes[-1]} members, last month's export kept: the separate runs against one run of /a:"
 reset='rm -rf "$dir/ROLLPREV/2026-12-20"; sync'
-nine=0 nine_peak=0
-for option in "" /f /p /v /d /b /o /t /m; do
+separate=0 separate_peak=0 spreadsheet=0
+for option in "" /f /p /v /s /d /b /o /t /l /m; do
   read -r t kb < <(best_of "$program" $option)
-  nine=$(awk -v a="$nine" -v t="$t" 'BEGIN { print a + t }')
-  nine_peak=$(( kb > nine_peak ? kb : nine_peak ))
+  separate=$(awk -v a="$separate" -v t="$t" 'BEGIN { print a + t }')
+  separate_peak=$(( kb > separate_peak ? kb : separate_peak ))
+  if [ "$option" = /s ]; then spreadsheet=$t; fi
 done
 read -r at akb < <(best_of "$program" /a)
 pin_saved=$pin pin=""
@@ -148,13 +151,15 @@ read -r ct_all ckb_all < <(reset= best_of "$program")
 read -r aall aallkb < <(best_of "$program" /a)
 pin=$pin_saved
 unset reset
-awk -v nine="$nine" -v np="$nine_peak" -v at="$at" -v akb="$akb" -v aall="$aall" -v aallkb="$aallkb" -v ct="$ct" \
-    -v ckb="$ckb" -v cta="$ct_all" -v cores="$(nproc)" 'BEGIN {
+awk -v separate="$separate" -v sp="$separate_peak" -v at="$at" -v akb="$akb" -v aall="$aall" -v aallkb="$aallkb" -v ct="$ct" \
+    -v ckb="$ckb" -v cta="$ct_all" -v cores="$(nproc)" -v sheet="$spreadsheet" 'BEGIN {
   row = "  %-34s %7.3f s  peak %7.1f MB"
-  printf row "   (largest of the nine)\n", "the nine runs, one after the other", nine, np / 1024
-  printf row "   %.2f of the nine runs\n", "/a on one core (taskset -c 0)", at, akb / 1024, at / nine
-  printf row "   %.2f of the nine runs, %.2f times the contact list on %d cores\n", "/a on " cores " cores", aall,
-    aallkb / 1024, aall / nine, aall / cta, cores
+  printf row "   (largest of them)\n", "the separate runs, one by one", separate, sp / 1024
+  printf "  %-34s %7.3f s\n", "  of which the spreadsheet (/s)", sheet
+  printf row "   %.2f of the separate runs\n", "/a on one core (taskset -c 0)", at, akb / 1024, at / separate
+  printf row "   %.2f of the separate runs, %.2f times the contact list on %d cores\n", "/a on " cores " cores", aall,
+    aallkb / 1024, aall / separate, aall / cta, cores
+  printf "  /a on %d cores against the spreadsheet alone on one core: %.2f times\n", cores, (sheet > 0) ? aall / sheet : 0
   printf "  peak of /a: %.2f times the contact list\n", aallkb / ckb }'
 
 echo

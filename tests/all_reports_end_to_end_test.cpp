@@ -191,9 +191,10 @@ TEST(AllReportsEndToEndTest, MemoryRunningOutInAWriterIsThatReportsFailure) {
     test::StringConsole console;
     ASSERT_EQ(rollcard::Run({"/a"}, console, SystemFiles(), test::kRunDate), 0);
   }
-  SetReportThreadsForTests(1);  // the temporary files then come in the reports' order
+  SetReportThreadsForTests(1);  // the temporary files then come in the order the writers start
   long firstTemporary = 1;
-  for (const Report& failing : Reports()) {
+  for (const std::size_t index : StartOrder()) {
+    const Report& failing = Reports()[index];
     SCOPED_TRACE(failing.path);
     test::TempDir dir;
     test::CopyExamples(dir);

@@ -217,6 +217,8 @@ TEST_F(KeptExportsTest, KeepingThatFails) {
        test::OpenError("ROLLPREV/2026-11-29/UNITNAME.TXT", EACCES), EACCES},
       {"a copy cannot be written", [](Files&, Folders& f) { f.FailAt(Folders::kWrite, 1, ENOSPC); },
        test::WriteError("ROLLPREV/2026-11-29/MEMOUT.DAT", ENOSPC), ENOSPC},
+      {"the system's copy fails", [](Files&, Folders& f) { f.FailAt(Folders::kCopy, 2, ENOSPC); },
+       test::WriteError("ROLLPREV/2026-11-29/UNITNAME.TXT", ENOSPC), ENOSPC},
       {"a copy cannot be synced", [](Files&, Folders& f) { f.FailAt(Folders::kSync, 3, EIO); },
        test::WriteError("ROLLPREV/2026-11-29/ORGOUT.DAT", EIO), EIO},
       {"an export file cannot be read", [](Files& f, Folders&) { f.FailReadsOf("HTVTOUT.DAT", EIO); },

@@ -1,6 +1,9 @@
 #include "driver/reports.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -89,9 +92,11 @@ struct AllRun {
   std::vector<std::string> files;  // every report, then the contents page
 };
 
-AllRun RunAll(std::size_t threads, const std::vector<std::string>& args) {
+AllRun RunAll(std::size_t threads, const std::vector<std::string>& args,
+              const std::function<void(const test::TempDir&)>& change = {}) {
   test::TempDir dir;
   MonthFolder(dir);
+  if (change) change(dir);
   SetReportThreadsForTests(threads);
   test::ScopedCwd cwd(dir.path());
   test::StringConsole console;
@@ -119,6 +124,57 @@ TEST(ReportsTest, EveryReportTellsTheSameOnOneThreadAndOnMany) {
       EXPECT_EQ(many.files, one.files) << threads;
     }
   }
+}
+
+// /m reads the kept export beside the current one when there are threads for it, one after the other when not:
+// what reading it says is told where it always was, after the current export, and nothing else differs, also
+// when a kept export cannot be read, when ROLLPREV holds what is left alone, when ROLLCARD.INI chooses a unit and
+// has a line to tell, and when the current export cannot.
+TEST(ReportsTest, KeptExportReadBesideTellsTheSame) {
+  namespace fs = std::filesystem;
+  const auto kept = [](const test::TempDir& dir) { return fs::directory_iterator(dir.File("ROLLPREV"))->path(); };
+  const struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> change;
+    const char* said;  // a line the run says
+  } cases[] = {
+      {"compared", {}, "Comparing with the export kept in [ROLLPREV/"},
+      {"broken and left alone",
+       [&](const test::TempDir& dir) {
+         fs::remove(kept(dir) / "ORGOUT.DAT");
+         fs::create_directories(dir.File("ROLLPREV/notes"));
+       },
+       "  Ignored [ROLLPREV/notes]: not named after a day\n"},
+      {"kept export unreadable", [&](const test::TempDir& dir) { fs::remove(kept(dir) / "MEMOUT.DAT"); },
+       "No earlier export kept here could be read; this one is kept for next time.\n"},
+      {"one unit chosen", [](const test::TempDir& dir) { dir.Write("ROLLCARD.INI", "units = 1234\r\nunits = x\r\n"); },
+       "  Ignored line 2 of ROLLCARD.INI: [units = x]\n"},
+      {"no membership file", [](const test::TempDir& dir) { fs::remove(dir.File("MEMOUT.DAT")); },
+       "Error opening file MEMOUT.DAT"},
+  };
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/m"}, {"/a"}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(args[0] + ", " + c.name);
+      const AllRun after = RunAll(1, args, c.change);
+      EXPECT_NE(after.console.find(c.said), std::string::npos) << after.console;
+      const AllRun beside = RunAll(4, args, c.change);
+      EXPECT_EQ(beside.console, after.console);
+      EXPECT_EQ(beside.status, after.status);
+      EXPECT_EQ(beside.files, after.files);
+    }
+  }
+}
+
+// The writers start longest first, the spreadsheet before all, and every report starts once.
+TEST(ReportsTest, EveryReportStartsOnceTheSpreadsheetFirst) {
+  const std::vector<std::size_t> order = StartOrder();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(Reports()[order[0]].type, ReportType::MemberSpreadsheet);
+  std::vector<std::size_t> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::size_t> every(Reports().size());
+  std::iota(every.begin(), every.end(), 0);
+  EXPECT_EQ(sorted, every);
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ namespace {
 
 std::atomic<std::size_t> threadsForTests{0};
 
+// The writers that take longest at a million members, longest first: the spreadsheet (about 19 s on one core,
+// its library's own pace), the change report (about 1 s: it reads the kept export too), the teaching routes
+// and the address book (0.5 s each, the others 0.1 to 0.3 s beyond reading). They are started first, so that
+// the rest share the other cores meanwhile and the run takes little longer than the longest alone, also when
+// there are fewer cores than reports. Only the start: the console tells them in the table's order.
+constexpr ReportType kLongestFirst[] = {ReportType::MemberSpreadsheet, ReportType::ChangeReport,
+                                        ReportType::TeachingRoutes, ReportType::AddressBook};
+
 // One report's run: what it said, its status, and why it was not written.
 struct Written {
   RecordedConsole said;
@@ -142,7 +150,27 @@ int WriteContents(const std::vector<Written>& written, const LoadedExport& curre
 
 }  // namespace
 
+std::vector<std::size_t> StartOrder() {
+  const std::span<const Report> reports = Reports();
+  std::vector<std::size_t> order;
+  std::vector<bool> started(reports.size(), false);
+  for (ReportType longest : kLongestFirst) {
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      if (reports[i].type == longest && !started[i]) {
+        order.push_back(i);
+        started[i] = true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (!started[i]) order.push_back(i);
+  }
+  return order;
+}
+
 void SetReportThreadsForTests(std::size_t threads) { threadsForTests.store(threads); }
+
+bool ManyReportThreads() { return Threads(2) > 1; }
 
 int WriteAllReports(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
                     Console& console, const Date& today) {
@@ -160,9 +188,11 @@ int WriteAllReports(const LoadedExport& current, const Options& options, Files& 
     std::mutex lock;
     std::condition_variable finished;
     std::atomic<std::size_t> next{0};
-    // Each thread takes the next report in the table's order until none is left.
+    const std::vector<std::size_t> order = StartOrder();
+    // Each thread takes the next report to start until none is left.
     const auto work = [&] {
-      for (std::size_t i = next.fetch_add(1); i < reports.size(); i = next.fetch_add(1)) {
+      for (std::size_t n = next.fetch_add(1); n < order.size(); n = next.fetch_add(1)) {
+        const std::size_t i = order[n];
         WriteInto(reports[i],
                   {current, withheld, settings, options, today, files, folders, written[i].said, &written[i].keep},
                   written[i]);

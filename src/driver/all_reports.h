@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "driver/options.h"
 #include "driver/read_export.h"
@@ -20,6 +21,14 @@ namespace rollcard {
 // first report in the table's order that failed, else that of the contents page: 0 when all were written.
 int WriteAllReports(const LoadedExport& current, const Options& options, Files& files, Folders& folders,
                     Console& console, const Date& today);
+
+// Whether the run may write its reports, or read two exports, on more than one thread: the cores it may use, or
+// the tests' number of threads.
+bool ManyReportThreads();
+
+// The indexes in Reports() in the order their writers start: the longest first, so that the others share the
+// remaining cores meanwhile, then the table's order.
+std::vector<std::size_t> StartOrder();
 
 // For tests: the number of threads that write the reports; 0, the default, is one for each usable core.
 void SetReportThreadsForTests(std::size_t threads);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -34,6 +35,10 @@ void ExportKeeper::Copy(const std::string& from, OpenFolder& folder, const std::
   std::unique_ptr<OutputFile> copy;
   if (int code = folder.CreateNewFile(name, copy)) throw FileError(FileError::Op::Open, shown, code);
   // Written whole or not at all is the hidden folder's to ensure, as it takes its name only when all are in.
+  // The system copies what it can by itself; what it leaves, all of the file where it cannot, is read and
+  // written here.
+  std::uint64_t copied = 0;
+  if (int code = copy->CopyFrom(*source, copied)) throw FileError(FileError::Op::Write, shown, code);
   const std::size_t chunk = std::max<std::size_t>(files_.WriteBufferSize(), 1);
   std::string buffer(chunk, '\0');
   int error = 0;

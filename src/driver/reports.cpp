@@ -79,7 +79,9 @@ int ChangeReport(const ReportContext& c, const std::string& path) {
   const WithheldHouseholds& withheld = SharedAudience(c);
   Options options = c.options;
   options.outputPath = path;
-  return RunChangeReport(c.current, withheld, options, c.files, c.folders, c.console, c.today, c.keepLater);
+  Comparison comparison =
+      c.comparison ? c.comparison->Take(c.console) : ReadComparison(options, c.files, c.folders, c.console, c.today);
+  return RunChangeReport(c.current, std::move(comparison), withheld, options, c.files, c.console, c.today, c.keepLater);
 }
 
 // The order is the usage text's and the order /a tells them in.

@@ -58,6 +58,7 @@ struct ReportContext {
   Folders& folders;
   Console& console;
   KeepLater* keepLater = nullptr;  // where the change report hands over its keeping, in a run of several reports
+  ComparisonBeside* comparison = nullptr;  // the change report's kept export, when it is read beside the current one
 };
 
 struct Report {

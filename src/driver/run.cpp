@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
+#include <system_error>
 
 #include "driver/all_reports.h"
 #include "driver/options.h"
@@ -30,6 +32,20 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
   try {
     if (!ParseOptions(args, options, console)) return 0;
     if (int error = EnterWorkFolder(options, console)) return error;
+    // The change report's kept export is read beside the current one when there is a core for it: what reading
+    // it says is told where it would be after the current one. Not in /a, whose change report reads it beside
+    // the other writers: read beside the current export there, it would hold back the spreadsheet, the longest
+    // writer, until both exports were read.
+    std::optional<ComparisonBeside> comparison;
+    if (!options.allReports && FindReport(options.reportType).readsKept && ManyReportThreads()) {
+      try {
+        comparison.emplace(options, files, folders, today);
+      } catch (const std::system_error&) {
+        // No thread for it: the change report reads it in its turn.
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    ComparisonBeside* const beside = comparison ? &*comparison : nullptr;
     const LoadedExport current = ReadExport(options.membershipPath, options, files, console, today);
     if (options.allReports) return WriteAllReports(current, options, files, folders, console, today);
     const Report& report = FindReport(options.reportType);
@@ -37,7 +53,7 @@ int RunSteps(const std::vector<std::string>& args, Options& options, Console& co
     const SettingsRead settings = ReadSettingsFor(chosen, current.stake, files, folders);
     const WithheldRead withheld = ReadWithheldFor(chosen, settings.settings, files, folders);
     return WriteOneReport(report, options.outputPath,
-                          {current, withheld, settings, options, today, files, folders, console});
+                          {current, withheld, settings, options, today, files, folders, console, nullptr, beside});
   } catch (const FileError& error) {
     // Only the membership file and the report end a run; the optional files report their own failures.
     console.Write(error.Message());

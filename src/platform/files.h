@@ -35,6 +35,12 @@ class OutputFile {
   // Writes some of `data`, at least one byte when it succeeds, and sets `written`.
   virtual int Write(const char* data, std::size_t size, std::size_t& written) = 0;
 
+  // Copies what the system can copy by itself of the rest of `source` into the file, each file from where it
+  // stands, and adds the bytes to `copied`: on Linux the kernel's copy, which shares the blocks where the file
+  // system can. It may copy nothing, or stop before the end, where the system cannot copy these files: the
+  // caller reads and writes whatever is left. The error number of a copy that was made and failed.
+  virtual int CopyFrom(InputFile& /*source*/, std::uint64_t& /*copied*/) { return 0; }
+
   // Puts what was written on the storage device.
   virtual int Sync() = 0;
 

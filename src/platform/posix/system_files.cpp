@@ -48,22 +48,11 @@ int SetPermissions(int fd, mode_t mode, bool keepAcl, const std::string& acl) {
   return ::fremovexattr(fd, kAccessAcl) == 0 || NoAcl(errno) ? 0 : errno;
 }
 
-class PosixInputFile : public InputFile {
- public:
-  ~PosixInputFile() override {
-    if (fd >= 0) ::close(fd);
-  }
-  int Read(char* data, std::size_t size, std::size_t& got) override { return posix::ReadSome(fd, data, size, got); }
-  std::uint64_t SizeHint() const override { return size; }
-  int fd = -1;
-  std::uint64_t size = 0;
-};
-
 class PosixFiles : public Files {
  public:
   int OpenForReading(const std::string& path, std::unique_ptr<InputFile>& file) override {
     // The object first: a failed allocation after the open would leak the descriptor.
-    auto opened = std::make_unique<PosixInputFile>();
+    auto opened = std::make_unique<posix::InputDescriptor>();
     opened->fd = posix::AboveStandard(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (opened->fd < 0) return errno;
     // Opening a directory for reading succeeds here; the first read would fail. Refuse it now, as on Windows.
