@@ -237,24 +237,19 @@ TEST_F(DirectoryTest, SettingsChooseTheUnitsOfASharedPage) {
 TEST_F(DirectoryTest, BirthdaysAndRoutesOfTheSampleWard) {
   ASSERT_EQ(Run({"/b"}).status, 0);
   ASSERT_EQ(Run({"/t"}).status, 0);
-  const std::string printed = PrintedOn(LocalToday());
   const auto body = [&](const char* name) {
     const std::string page = dir.Read(name);
     return page.substr(page.find("<body>"));
   };
+  // What both pages hold before their first unit: the title, the units and the day.
+  const auto head = [](const std::string& title) {
+    return "<body>\r\n<header>\r\n<h1>" + title +
+           "</h1>\r\n<ul class=\"title-lines\">\r\n<li><bdi>Millbrook Ward</bdi></li>\r\n"
+           "<li><bdi>Stonefield Branch</bdi></li>\r\n</ul>\r\n<p class=\"printed\">" +
+           PrintedOn(LocalToday()) + "</p>\r\n</header>\r\n<section style=\"page: s0\">\r\n";
+  };
   EXPECT_EQ(body("ROLLCRDB.HTM"),
-            "<body>\r\n"
-            "<header>\r\n"
-            "<h1>Birthdays</h1>\r\n"
-            "<ul class=\"title-lines\">\r\n"
-            "<li><bdi>Millbrook Ward</bdi></li>\r\n"
-            "<li><bdi>Stonefield Branch</bdi></li>\r\n"
-            "</ul>\r\n"
-            "<p class=\"printed\">" +
-                printed +
-                "</p>\r\n"
-                "</header>\r\n"
-                "<section style=\"page: s0\">\r\n"
+            head("Birthdays") +
                 "<h2><bdi>Millbrook Ward</bdi></h2>\r\n"
                 "<div class=\"keep\">\r\n"
                 "<h3>January</h3>\r\n"
@@ -494,18 +489,7 @@ TEST_F(DirectoryTest, BirthdaysAndRoutesOfTheSampleWard) {
                 "</html>\r\n");
   EXPECT_EQ(
       body("ROLLCRDT.HTM"),
-      "<body>\r\n"
-      "<header>\r\n"
-      "<h1>Teaching routes</h1>\r\n"
-      "<ul class=\"title-lines\">\r\n"
-      "<li><bdi>Millbrook Ward</bdi></li>\r\n"
-      "<li><bdi>Stonefield Branch</bdi></li>\r\n"
-      "</ul>\r\n"
-      "<p class=\"printed\">" +
-          printed +
-          "</p>\r\n"
-          "</header>\r\n"
-          "<section style=\"page: s0\">\r\n"
+      head("Teaching routes") +
           "<h2><bdi>Millbrook Ward</bdi></h2>\r\n"
           "<div class=\"keep\">\r\n"
           "<h3 class=\"kind\">Home teaching</h3>\r\n"
