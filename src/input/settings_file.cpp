@@ -55,20 +55,21 @@ std::optional<int> Position(std::string_view value) {
   return number;
 }
 
-// Unit numbers separated by commas, blanks around each free: "1234, 5678". Each is digits only, at most nine of
-// them, so that it stays a number of the export's width.
+// Unit numbers separated by commas, blanks around each free: "1234, 5678". Each is digits only, leading zeros
+// free, as the export's 12 columns may write it, and at most the largest number a unit of the export can have.
 std::optional<std::vector<std::int32_t>> UnitNumbers(std::string_view value) {
   std::vector<std::int32_t> numbers;
   for (;;) {
     const std::size_t comma = value.find(',');
     const std::string_view item = TrimBlanksAndTabs(value.substr(0, comma));
-    if (item.empty() || item.size() > 9) return std::nullopt;
-    std::int32_t number = 0;
+    if (item.empty()) return std::nullopt;
+    std::int64_t number = 0;
     for (char c : item) {
       if (c < '0' || c > '9') return std::nullopt;
       number = number * 10 + (c - '0');
+      if (number > INT32_MAX) return std::nullopt;
     }
-    numbers.push_back(number);
+    numbers.push_back(static_cast<std::int32_t>(number));
     if (comma == std::string_view::npos) return numbers;
     value.remove_prefix(comma + 1);
   }
