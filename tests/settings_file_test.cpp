@@ -78,7 +78,12 @@ TEST(SettingsFileTest, EachLineAloneOnTheDefaults) {
       {"units = 1234; 5678", false, defaults},
       {"units = -1234", false, defaults},
       {"units = 1234x", false, defaults},
-      {"units = 1000000000", false, defaults},
+      // The export's unit field is 12 columns: a number as long, or written with its leading zeros, is one unit.
+      {"units = 000000001234, 0000005678", true, "5160 first 1 postal code units 1234,5678"},
+      {"units = 1000000000", true, "5160 first 1 postal code units 1000000000"},
+      {"units = 2147483647", true, "5160 first 1 postal code units 2147483647"},
+      {"units = 2147483648", false, defaults},
+      {"units = 99999999999999999999", false, defaults},
       {"units = Millbrook Ward", false, defaults},
       // Comments, blank lines and what is not a setting at all.
       {"", true, defaults},

@@ -11,6 +11,7 @@
 
 #include "input/edited_text.h"
 #include "model/ascii_case.h"
+#include "model/withheld.h"
 #include "platform/file_error.h"
 #include "platform/text_reader.h"
 
@@ -55,38 +56,31 @@ std::optional<int> Position(std::string_view value) {
   return number;
 }
 
-// Unit numbers separated by commas, blanks around each free: "1234, 5678". Each is digits only, at most nine of
-// them, so that it stays a number of the export's width.
+// Unit numbers separated by commas, blanks around each free: "1234, 5678". Each is digits only, leading zeros
+// free, as the export's 12 columns may write it, and at most the largest number a unit of the export can have.
 std::optional<std::vector<std::int32_t>> UnitNumbers(std::string_view value) {
   std::vector<std::int32_t> numbers;
   for (;;) {
     const std::size_t comma = value.find(',');
     const std::string_view item = TrimBlanksAndTabs(value.substr(0, comma));
-    if (item.empty() || item.size() > 9) return std::nullopt;
-    std::int32_t number = 0;
+    if (item.empty()) return std::nullopt;
+    std::int64_t number = 0;
     for (char c : item) {
       if (c < '0' || c > '9') return std::nullopt;
       number = number * 10 + (c - '0');
+      if (number > INT32_MAX) return std::nullopt;
     }
-    numbers.push_back(number);
+    numbers.push_back(static_cast<std::int32_t>(number));
     if (comma == std::string_view::npos) return numbers;
     value.remove_prefix(comma + 1);
   }
 }
 
-// Whether every unit of `units` has a household in `stake`.
-bool HoldsUnits(const Stake& stake, std::vector<std::int32_t> units) {
-  std::sort(units.begin(), units.end());
-  std::vector<bool> found(units.size(), false);
-  for (const Household& household : stake.households()) {
-    const auto at = std::lower_bound(units.begin(), units.end(), household.unitNumber);
-    if (at != units.end() && *at == household.unitNumber) found[static_cast<std::size_t>(at - units.begin())] = true;
-  }
-  // A number given twice is found with its first place.
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (!found[i] && (i == 0 || units[i] != units[i - 1])) return false;
-  }
-  return true;
+// Whether every unit of `units` is one of `held` (UnitNumbersOf): a lookup per unit given, so that a file of many units
+// lines costs no walk of the households each.
+bool HoldsUnits(const std::vector<std::int32_t>& held, const std::vector<std::int32_t>& units) {
+  return std::all_of(units.begin(), units.end(),
+                     [&](std::int32_t unit) { return std::binary_search(held.begin(), held.end(), unit); });
 }
 
 // One key: its words as the file writes them (lower case, one blank between words), and what a value does to
@@ -169,6 +163,8 @@ Settings ReadSettings(Files& files, Folders& folders, const Stake& stake, Consol
   // The line that set the first label, told after all if the sheet chosen has fewer places.
   std::int64_t firstLabelLine = 0;
   std::string firstLabelText;
+  // The export's units, gathered at the first units line.
+  std::optional<std::vector<std::int32_t>> held;
   try {
     TextReader reader(ReadAsEditedText(std::move(file)), kSettingsPath);
     std::string_view line;
@@ -181,7 +177,8 @@ Settings ReadSettings(Files& files, Folders& folders, const Stake& stake, Consol
       std::vector<std::int32_t> units = settings.units;
       if (cut || !ApplySettingsLine(line, settings)) {
         TellIgnored(number, line, console);
-      } else if (settings.units != units && !HoldsUnits(stake, settings.units)) {
+      } else if (settings.units != units &&
+                 !HoldsUnits(held ? *held : held.emplace(UnitNumbersOf(stake)), settings.units)) {
         TellIgnored(number, line, console);
         settings.units = std::move(units);
       } else if (settings.labels.firstLabel != firstLabel) {

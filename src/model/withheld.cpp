@@ -64,6 +64,15 @@ std::uint64_t WithheldHouseholds::KeyOf(const Line& line) const {
   return line.anyUnit ? NumberKey(line.householdNumber) : HouseholdKey(line.unitNumber, line.householdNumber);
 }
 
+std::vector<std::int32_t> UnitNumbersOf(const Stake& stake) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(stake.householdCount());
+  for (const Household& household : stake.households()) numbers.push_back(household.unitNumber);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 ChosenUnits::ChosenUnits(std::vector<std::int32_t> unitNumbers) : shown_(std::move(unitNumbers)), everyUnit_(false) {
   std::sort(shown_.begin(), shown_.end());
 }

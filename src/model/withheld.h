@@ -33,6 +33,9 @@ class ChosenUnits {
   bool everyUnit_ = true;
 };
 
+// The distinct unit numbers of `stake`'s households, ascending: the units there are to choose among.
+std::vector<std::int32_t> UnitNumbersOf(const Stake& stake);
+
 class WithheldHouseholds {
  public:
   // Every household with this number, whatever its unit.

@@ -22,11 +22,7 @@ void TellWithheld(const Stake& stake, const WithheldHouseholds& withheld, Consol
 // After those: how many of the export's units the units that ROLLCARD.INI chooses leave out.
 void TellUnitsLeftOut(const Stake& stake, const ChosenUnits& units, Console& console) {
   if (units.everyUnit()) return;
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(stake.householdCount());
-  for (const Household& household : stake.households()) numbers.push_back(household.unitNumber);
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  const std::vector<std::int32_t> numbers = UnitNumbersOf(stake);
   const auto left =
       std::count_if(numbers.begin(), numbers.end(), [&](std::int32_t unit) { return !units.Shows(unit); });
   console.Write("  " + std::to_string(left) + " units left out by ROLLCARD.INI\n");
