@@ -123,7 +123,7 @@ TEST_F(PrintedListsTest, BirthdaysByUnitThenMonthDaySurnameAndGivenName) {
 // running row; one row fewer keeps the whole month together.
 TEST_F(PrintedListsTest, ALongMonthKeepsItsFirstRowsWithItsHeading) {
   for (int day = 1; day <= 31; ++day) {
-    const std::string dd = (day < 10 ? "0" : "") + std::to_string(day);
+    const std::string dd = std::to_string(100 + day).substr(1);  // two digits
     Add({.household = std::to_string(day), .name = "Moss, Mo", .birthDate = "199005" + dd, .unit = "1"});
   }
   const std::string page = Birthdays();
