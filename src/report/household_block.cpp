@@ -23,19 +23,24 @@ void AppendParagraph(std::string& out, std::string_view text) {
 
 }  // namespace
 
+void AppendCityAndCode(std::string& out, const Household& household) {
+  out.append("<bdi>");
+  AppendHtml(out, household.city);
+  if (!household.zip.empty()) {
+    if (!household.city.empty()) out.push_back(' ');
+    out.append(kNoWrap);
+    AppendHtml(out, household.zip);
+    out.append("</span>");
+  }
+  out.append("</bdi>");
+}
+
 void AppendContactLines(const Household& household, std::string& out) {
   AppendParagraph(out, household.address);
-  // The city may wrap in a narrow column, its postal code does not.
   if (!household.city.empty() || !household.zip.empty()) {
-    out.append("<p><bdi>");
-    AppendHtml(out, household.city);
-    if (!household.zip.empty()) {
-      if (!household.city.empty()) out.push_back(' ');
-      out.append(kNoWrap);
-      AppendHtml(out, household.zip);
-      out.append("</span>");
-    }
-    out.append("</bdi></p>").append(kLineEnd);
+    out.append("<p>");
+    AppendCityAndCode(out, household);
+    out.append("</p>").append(kLineEnd);
   }
   if (!household.phone.empty()) {
     out.append("<p>").append(kNoWrap);

@@ -19,6 +19,9 @@ namespace rollcard {
 // given name, and own surname in parentheses when it is not the household's listed one; the birthday ("8 Aug",
 // with `includeSensitive` "8 Aug 1975", nothing when the day is 0); and a member's line of the block.
 void AppendContactLines(const Household& household, std::string& out);
+// The city line, "<bdi>Millbrook, ST <span class="nowrap">99001</span></bdi>": the city may wrap in a narrow
+// column, its postal code does not.
+void AppendCityAndCode(std::string& out, const Household& household);
 void AppendNameInHousehold(std::string& out, const Member& member, std::string_view listedSurname);
 void AppendBirthday(std::string& out, const Member& member, bool includeSensitive);
 void AppendDirectoryMember(std::string& out, const Member& member, std::string_view listedSurname,

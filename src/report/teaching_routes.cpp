@@ -8,6 +8,7 @@
 
 #include "model/surname.h"
 #include "platform/replacement_file.h"
+#include "report/household_block.h"
 #include "report/html_page.h"
 #include "report/report_file.h"
 #include "report/shared_page.h"
@@ -88,17 +89,7 @@ void AppendAddressCell(std::string& out, const Household& household) {
   out.append("<td>");
   AppendIsolated(out, household.address);
   if (!household.address.empty() && (!household.city.empty() || !household.zip.empty())) out.append("<br>");
-  if (!household.city.empty() || !household.zip.empty()) {
-    out.append("<bdi>");
-    AppendHtml(out, household.city);
-    if (!household.city.empty() && !household.zip.empty()) out.push_back(' ');
-    if (!household.zip.empty()) {
-      out.append("<span class=\"nowrap\">");
-      AppendHtml(out, household.zip);
-      out.append("</span>");
-    }
-    out.append("</bdi>");
-  }
+  if (!household.city.empty() || !household.zip.empty()) AppendCityAndCode(out, household);
   out.append("</td>");
 }
 
